@@ -1,0 +1,79 @@
+#pragma once
+// Position, rotation and scale relative to a parent. Every scene object has
+// exactly one Transform (or a RectTransform, for interface elements) as its first
+// component. World values are derived from the parent chain on demand.
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+enum class Space { Self, World };
+
+class Transform : public Component {
+  LO_COMPONENT(Transform)
+ public:
+  void Fields(FieldVisitor& v) override;
+
+  Transform* parent() const { return _parent; }
+  // Keeps the world pose by default, as a reparent in the editor does.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(_children.size()); }
+  Transform* GetChild(int index) const { return _children.at(index); }
+  const std::vector<Transform*>& children() const { return _children; }
+  // Child by name, or by a path of names separated by '/'.
+  Transform* Find(const std::string& path) const;
+  Transform* root();
+  bool IsChildOf(const Transform* other) const;
+  int GetSiblingIndex() const;
+
+  Vec3 localPosition() const { return _localPosition; }
+  void SetLocalPosition(Vec3 p) { _localPosition = p; }
+  Quat localRotation() const { return _localRotation; }
+  void SetLocalRotation(Quat q) { _localRotation = q.Normalized(); }
+  Vec3 localScale() const { return _localScale; }
+  void SetLocalScale(Vec3 s) { _localScale = s; }
+  Vec3 localEulerAngles() const { return _localRotation.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 e) { _localRotation = Quat::Euler(e); }
+
+  Vec3 position() const;
+  void SetPosition(Vec3 p);
+  Quat rotation() const;
+  void SetRotation(Quat q);
+  Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+  void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+  Vec3 lossyScale() const;
+  void SetPositionAndRotation(Vec3 p, Quat q) {
+    SetPosition(p);
+    SetRotation(q);
+  }
+
+  Vec3 forward() const { return rotation() * Vec3::Forward(); }
+  Vec3 right() const { return rotation() * Vec3::Right(); }
+  Vec3 up() const { return rotation() * Vec3::Up(); }
+
+  Mat4 localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+  Vec3 TransformPoint(Vec3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
+  Vec3 InverseTransformPoint(Vec3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
+  Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
+  Vec3 InverseTransformDirection(Vec3 d) const { return rotation().Inverse() * d; }
+
+  void Translate(Vec3 d, Space space = Space::Self);
+  void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  void LookAt(Vec3 worldTarget, Vec3 worldUp = Vec3::Up());
+
+ protected:
+  Vec3 _localPosition;
+  Quat _localRotation;
+  Vec3 _localScale{1, 1, 1};
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
+};
+
+}  // namespace engine
