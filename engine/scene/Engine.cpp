@@ -183,7 +183,7 @@ void Engine::ResumeSequences(bool endOfFrame) {
     auto chain = _sequences[i].chain;
     Component* owner = _sequences[i].owner;
     if (chain->done || chain->stopped || _sequences[i].ownerLife.expired()) continue;
-    if (!owner->_owner->activeInHierarchy()) {
+    if (owner->_destroyRequested || !owner->_owner->activeInHierarchy()) {
       chain->stopped = true;
       continue;
     }
