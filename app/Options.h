@@ -1,0 +1,27 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace lastorder {
+
+struct Options {
+  bool help = false, version = false;
+  bool headless = false;
+  std::optional<long long> frames;
+  std::optional<double> seconds;
+  std::optional<unsigned long long> seed;
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  std::string dataDir;
+  std::string screenshot;
+  double screenshotAfter = 0.5;  // seconds of game time after the main scene is ready
+  std::string dumpScene;
+  std::string controls = "touch";
+  std::string assetsDir;
+  std::string record, replay;
+};
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+std::string HelpText();
+
+}  // namespace lastorder

@@ -1,0 +1,46 @@
+#pragma once
+// A run of the game: engine, backend (window or headless), preferences, the
+// loader and main scenes. main() runs one to the end; whole-game tests and
+// benchmarks drive one frame by frame.
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace lastorder {
+
+class Session {
+ public:
+  explicit Session(Options options);
+  ~Session();
+  // Opens the backend and loads the loader scene. False with a one-line reason.
+  bool Start(std::string& error);
+  // One frame: input, the engine's frame, presenting. False once the run should end.
+  bool Step();
+  // Runs until the game quits or the headless limit is reached; returns the exit code.
+  int RunToEnd();
+  // Runs headless frames until the main scene's bootstrap has finished (or maxFrames pass).
+  bool RunUntilReady(int maxFrames = 600);
+  bool MainSceneReady() const;
+  // Ends the run as the player closing the game would: quit event, dump, flush.
+  void Finish();
+  engine::Engine& engine();
+  const Options& options() const { return _opt; }
+  long long framesRun() const { return _frames; }
+
+ private:
+  struct Impl;
+  Options _opt;
+  std::unique_ptr<Impl> _impl;
+  long long _frames = 0;
+  bool _finished = false;
+};
+
+// The whole program for main(): returns the process exit code.
+int Run(const Options& options);
+
+}  // namespace lastorder
