@@ -1,0 +1,27 @@
+#pragma once
+// A highlight shell around the meshes of its object and its children: a band
+// of `width` pixels in `color` just outside their silhouette, drawn over the
+// scene where the thing itself is visible. Switch it with SetEnabled.
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Outline : public Component {
+  LO_COMPONENT(Outline)
+public:
+  void Fields(FieldVisitor &v) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Outline() override;
+
+  Color color{1.0f, 0.78f, 0.25f, 1};
+  float width =
+      4; // pixels at the reference height of 720 (scaled with the screen)
+
+  static const std::vector<Outline *> &activeOutlines();
+};
+
+} // namespace engine
