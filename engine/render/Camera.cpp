@@ -24,12 +24,10 @@ void Camera::Fields(FieldVisitor &v) {
   v("targetWidth", targetWidth);
   v("targetHeight", targetHeight);
   if (v.reading()) {
-    if (targetWidth < 1 || targetHeight < 1 || targetWidth > 4096 ||
-        targetHeight > 4096)
+    if (targetWidth < 1 || targetHeight < 1 || targetWidth > 4096 || targetHeight > 4096)
       v.context().Fail("render target size must be 1 to 4096 pixels a side");
     if (!(nearClipPlane > 0) || !(farClipPlane > nearClipPlane))
-      v.context().Fail(
-          "clip planes must satisfy 0 < nearClipPlane < farClipPlane");
+      v.context().Fail("clip planes must satisfy 0 < nearClipPlane < farClipPlane");
   }
 }
 
@@ -40,30 +38,22 @@ Camera::~Camera() { RenderList<Camera>::Remove(this); }
 Camera *Camera::main() {
   Camera *first = nullptr;
   for (Camera *c : RenderList<Camera>::Items()) {
-    if (c->HasTarget() || c->IsDestroyRequested() ||
-        c->gameObject().IsDestroyRequested())
-      continue;
-    if (c->gameObject().CompareTag("MainCamera"))
-      return c;
-    if (!first)
-      first = c;
+    if (c->HasTarget() || c->IsDestroyRequested() || c->gameObject().IsDestroyRequested()) continue;
+    if (c->gameObject().CompareTag("MainCamera")) return c;
+    if (!first) first = c;
   }
   return first;
 }
 
 std::vector<Camera *> Camera::allCameras() {
   std::vector<Camera *> r(RenderList<Camera>::Items());
-  std::stable_sort(r.begin(), r.end(), [](const Camera *a, const Camera *b) {
-    return a->depth < b->depth;
-  });
+  std::stable_sort(r.begin(), r.end(), [](const Camera *a, const Camera *b) { return a->depth < b->depth; });
   return r;
 }
 
 Vec2 Camera::pixelSize() const {
-  if (HasTarget())
-    return {static_cast<float>(targetWidth), static_cast<float>(targetHeight)};
-  if (Engine::Exists())
-    return Engine::Get().input().screenSize();
+  if (HasTarget()) return {static_cast<float>(targetWidth), static_cast<float>(targetHeight)};
+  if (Engine::Exists()) return Engine::Get().input().screenSize();
   return {1280, 720};
 }
 
@@ -74,9 +64,7 @@ float Camera::aspect() const {
 
 Mat4 Camera::projectionMatrix() const { return projectionMatrix(aspect()); }
 
-Mat4 Camera::projectionMatrix(float a) const {
-  return Mat4::Perspective(fieldOfView, a, nearClipPlane, farClipPlane);
-}
+Mat4 Camera::projectionMatrix(float a) const { return Mat4::Perspective(fieldOfView, a, nearClipPlane, farClipPlane); }
 
 Mat4 Camera::worldToCameraMatrix() const {
   const Transform &t = transform();
@@ -120,4 +108,4 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
   return r.origin + r.direction * t;
 }
 
-} // namespace engine
+}  // namespace engine

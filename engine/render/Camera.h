@@ -17,15 +17,15 @@
 namespace engine {
 
 enum class CameraClearFlags {
-  Background, // the scene's background colour (render settings)
-  SolidColor, // this camera's backgroundColor
-  Depth,      // keep the colour below, clear depth only (overlays)
+  Background,  // the scene's background colour (render settings)
+  SolidColor,  // this camera's backgroundColor
+  Depth,       // keep the colour below, clear depth only (overlays)
   Nothing
 };
 
 class Camera : public Component {
   LO_COMPONENT(Camera)
-public:
+ public:
   void Fields(FieldVisitor &v) override;
   void OnEnable() override;
   void OnDisable() override;
@@ -35,13 +35,13 @@ public:
   // Enabled cameras in drawing order (depth, then the order they were enabled).
   static std::vector<Camera *> allCameras();
 
-  float fieldOfView = 60; // vertical, degrees
+  float fieldOfView = 60;  // vertical, degrees
   float nearClipPlane = 0.05f;
   float farClipPlane = 150;
   CameraClearFlags clearFlags = CameraClearFlags::Background;
   Color backgroundColor{0, 0, 0, 1};
   float depth = 0;
-  int cullingMask = ~0; // layers this camera draws
+  int cullingMask = ~0;  // layers this camera draws
   // Render target name; empty draws to the screen.
   std::string targetTexture;
   int targetWidth = 640, targetHeight = 480;
@@ -53,11 +53,8 @@ public:
 
   Mat4 projectionMatrix() const;
   Mat4 projectionMatrix(float aspect) const;
-  Mat4
-  worldToCameraMatrix() const; // view matrix (scale of the transform ignored)
-  Mat4 viewProjectionMatrix() const {
-    return projectionMatrix() * worldToCameraMatrix();
-  }
+  Mat4 worldToCameraMatrix() const;  // view matrix (scale of the transform ignored)
+  Mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
 
   // Pixels from the bottom-left corner of what the camera draws into.
   Ray ScreenPointToRay(Vec2 pixel) const;
@@ -71,7 +68,6 @@ public:
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
 };
 
-} // namespace engine
+}  // namespace engine
 
-LO_ENUM_NAMES(engine::CameraClearFlags, "background", "solidColor", "depth",
-              "nothing");
+LO_ENUM_NAMES(engine::CameraClearFlags, "background", "solidColor", "depth", "nothing");

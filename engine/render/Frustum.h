@@ -8,7 +8,7 @@
 namespace engine {
 
 class Frustum {
-public:
+ public:
   // Planes from a projection * view matrix (GL clip space, -w..w on every
   // axis).
   static Frustum FromMatrix(const Mat4 &viewProjection);
@@ -22,4 +22,4 @@ public:
   std::array<Vec4, 6> planes;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -16,10 +16,8 @@ void Light::Fields(FieldVisitor &v) {
   v("spotAngle", spotAngle);
   v("cullingMask", cullingMask);
   if (v.reading()) {
-    if (range < 0)
-      v.context().Fail("range must not be negative");
-    if (spotAngle <= 0 || spotAngle >= 180)
-      v.context().Fail("spotAngle must be between 0 and 180 degrees");
+    if (range < 0) v.context().Fail("range must not be negative");
+    if (spotAngle <= 0 || spotAngle >= 180) v.context().Fail("spotAngle must be between 0 and 180 degrees");
   }
 }
 
@@ -27,13 +25,10 @@ void Light::OnEnable() { RenderList<Light>::Add(this); }
 void Light::OnDisable() { RenderList<Light>::Remove(this); }
 Light::~Light() { RenderList<Light>::Remove(this); }
 
-const std::vector<Light *> &Light::activeLights() {
-  return RenderList<Light>::Items();
-}
+const std::vector<Light *> &Light::activeLights() { return RenderList<Light>::Items(); }
 
 float Light::Attenuation(float d, float range) {
-  if (range <= 0 || d >= range)
-    return 0;
+  if (range <= 0 || d >= range) return 0;
   // Inverse square (softened near the bulb) times a window that reaches 0 at
   // the range.
   float x = d / range;
@@ -43,13 +38,11 @@ float Light::Attenuation(float d, float range) {
 
 float Light::SpotFactor(float angleFromAxisDeg, float spotAngleDeg) {
   float outer = spotAngleDeg * 0.5f;
-  float inner = outer * 0.7f; // soft edge over the outer 30% of the cone
-  if (angleFromAxisDeg >= outer)
-    return 0;
-  if (angleFromAxisDeg <= inner)
-    return 1;
+  float inner = outer * 0.7f;  // soft edge over the outer 30% of the cone
+  if (angleFromAxisDeg >= outer) return 0;
+  if (angleFromAxisDeg <= inner) return 1;
   float t = (outer - angleFromAxisDeg) / (outer - inner);
   return t * t * (3 - 2 * t);
 }
 
-} // namespace engine
+}  // namespace engine

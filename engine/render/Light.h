@@ -18,18 +18,18 @@ enum class LightType { Point, Spot, Directional };
 
 class Light : public Component {
   LO_COMPONENT(Light)
-public:
+ public:
   void Fields(FieldVisitor &v) override;
   void OnEnable() override;
   void OnDisable() override;
   ~Light() override;
 
   LightType type = LightType::Point;
-  Color color{1, 0.85f, 0.6f, 1}; // warm sodium-lamp default
+  Color color{1, 0.85f, 0.6f, 1};  // warm sodium-lamp default
   float intensity = 1;
-  float range = 8;      // metres; nothing beyond it is lit
-  float spotAngle = 60; // full cone angle, degrees
-  int cullingMask = ~0; // layers it lights
+  float range = 8;       // metres; nothing beyond it is lit
+  float spotAngle = 60;  // full cone angle, degrees
+  int cullingMask = ~0;  // layers it lights
 
   // How strongly this light reaches a point at `distance` (0 beyond the range),
   // before colour, intensity and the angle to the surface. The shaders use the
@@ -43,6 +43,6 @@ public:
   static const std::vector<Light *> &activeLights();
 };
 
-} // namespace engine
+}  // namespace engine
 
 LO_ENUM_NAMES(engine::LightType, "point", "spot", "directional");

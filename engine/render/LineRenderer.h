@@ -17,13 +17,13 @@ enum class LinePattern { Solid, Dashes, Arrows };
 // One vertex of the ribbon as built for a camera.
 struct LineVertex {
   Vec3 position;
-  Vec2 uv; // u along the line in pattern repeats (before the offset), v across
-           // 0..1
+  Vec2 uv;  // u along the line in pattern repeats (before the offset), v across
+            // 0..1
 };
 
 class LineRenderer : public Component {
   LO_COMPONENT(LineRenderer)
-public:
+ public:
   LineRenderer();
   void Fields(FieldVisitor &v) override;
   void OnEnable() override;
@@ -31,15 +31,11 @@ public:
   ~LineRenderer() override;
 
   int positionCount() const { return static_cast<int>(_positions.size()); }
-  void SetPositionCount(int n) {
-    _positions.resize(n < 0 ? 0 : static_cast<size_t>(n));
-  }
+  void SetPositionCount(int n) { _positions.resize(n < 0 ? 0 : static_cast<size_t>(n)); }
   // Out-of-range indices are ignored (and read as the origin).
   void SetPosition(int index, Vec3 p);
   Vec3 GetPosition(int index) const;
-  void SetPositions(std::vector<Vec3> points) {
-    _positions = std::move(points);
-  }
+  void SetPositions(std::vector<Vec3> points) { _positions = std::move(points); }
   const std::vector<Vec3> &positions() const { return _positions; }
   // The points in world space (useWorldSpace false: through the object's
   // transform).
@@ -52,15 +48,15 @@ public:
   float width = 0.15f;
   bool useWorldSpace = true;
   LinePattern pattern = LinePattern::Arrows;
-  float tiling = 2; // pattern repeats per metre
+  float tiling = 2;  // pattern repeats per metre
   Material material;
 
   static const std::vector<LineRenderer *> &activeLines();
 
-private:
+ private:
   std::vector<Vec3> _positions;
 };
 
-} // namespace engine
+}  // namespace engine
 
 LO_ENUM_NAMES(engine::LinePattern, "solid", "dashes", "arrows");

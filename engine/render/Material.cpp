@@ -19,4 +19,4 @@ void Material::Fields(FieldVisitor &v) {
   v("shininess", shininess);
 }
 
-} // namespace engine
+}  // namespace engine

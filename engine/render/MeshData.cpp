@@ -4,21 +4,19 @@
 
 namespace engine {
 namespace {
-constexpr int kSegments = 24; // around the Y axis
-constexpr int kRings = 16;    // pole to pole on a sphere
+constexpr int kSegments = 24;  // around the Y axis
+constexpr int kRings = 16;     // pole to pole on a sphere
 
-const char *const kNames[] = {"box",      "plane", "quad",    "sphere",
-                              "cylinder", "cone",  "capsule", "torus"};
+const char *const kNames[] = {"box", "plane", "quad", "sphere", "cylinder", "cone", "capsule", "torus"};
 
 void Box(MeshData &m) {
   // One face per axis direction; u runs along `right`, v along `up`.
   struct Face {
     Vec3 n, right, up;
   };
-  const Face faces[] = {
-      {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-      {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
+  const Face faces[] = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
   for (const Face &f : faces) {
     Vec3 c = f.n * 0.5f;
     uint16_t a = m.AddVertex(c - f.right * 0.5f - f.up * 0.5f, f.n, {0, 0});
@@ -58,15 +56,11 @@ void Lathe(MeshData &m, const std::vector<ProfilePoint> &profile) {
   const int row = kSegments + 1;
   for (size_t i = 0; i + 1 < profile.size(); ++i)
     for (int s = 0; s < kSegments; ++s) {
-      uint16_t a = static_cast<uint16_t>(base + i * row + s),
-               b = static_cast<uint16_t>(a + 1);
-      uint16_t c = static_cast<uint16_t>(a + row),
-               d = static_cast<uint16_t>(c + 1);
+      uint16_t a = static_cast<uint16_t>(base + i * row + s), b = static_cast<uint16_t>(a + 1);
+      uint16_t c = static_cast<uint16_t>(a + row), d = static_cast<uint16_t>(c + 1);
       // Skip triangles that collapse at a pole (zero radius rows).
-      if (profile[i].r > 1e-6f)
-        m.AddTriangle(a, b, d);
-      if (profile[i + 1].r > 1e-6f)
-        m.AddTriangle(a, d, c);
+      if (profile[i].r > 1e-6f) m.AddTriangle(a, b, d);
+      if (profile[i + 1].r > 1e-6f) m.AddTriangle(a, d, c);
     }
 }
 
@@ -80,8 +74,7 @@ void Cap(MeshData &m, float y, float r, bool up) {
     m.AddVertex({x * r, y, z * r}, n, {0.5f + x * 0.5f, 0.5f + z * 0.5f});
   }
   for (int s = 0; s < kSegments; ++s) {
-    auto a = static_cast<uint16_t>(first + s),
-         b = static_cast<uint16_t>(first + s + 1);
+    auto a = static_cast<uint16_t>(first + s), b = static_cast<uint16_t>(first + s + 1);
     if (up)
       m.AddTriangle(centre, a, b);
     else
@@ -89,15 +82,13 @@ void Cap(MeshData &m, float y, float r, bool up) {
   }
 }
 
-std::vector<ProfilePoint> Arc(float cy, float r, float fromDeg, float toDeg,
-                              int steps, float v0, float v1) {
+std::vector<ProfilePoint> Arc(float cy, float r, float fromDeg, float toDeg, int steps, float v0, float v1) {
   std::vector<ProfilePoint> pts;
   for (int i = 0; i <= steps; ++i) {
     float t = static_cast<float>(i) / steps;
-    float a = (fromDeg + (toDeg - fromDeg) * t) * DEG2RAD; // -90 = bottom pole
+    float a = (fromDeg + (toDeg - fromDeg) * t) * DEG2RAD;  // -90 = bottom pole
     float nr = std::cos(a), ny = std::sin(a);
-    pts.push_back(
-        {std::max(0.0f, nr * r), cy + ny * r, nr, ny, v0 + (v1 - v0) * t});
+    pts.push_back({std::max(0.0f, nr * r), cy + ny * r, nr, ny, v0 + (v1 - v0) * t});
   }
   return pts;
 }
@@ -117,19 +108,16 @@ void Torus(MeshData &m) {
   const int row = tube + 1;
   for (int s = 0; s < kSegments; ++s)
     for (int t = 0; t < tube; ++t) {
-      auto a = static_cast<uint16_t>(s * row + t),
-           b = static_cast<uint16_t>(a + row);
+      auto a = static_cast<uint16_t>(s * row + t), b = static_cast<uint16_t>(a + row);
       auto c = static_cast<uint16_t>(b + 1), d = static_cast<uint16_t>(a + 1);
       m.AddTriangle(a, b, c);
       m.AddTriangle(a, c, d);
     }
 }
-} // namespace
+}  // namespace
 
 uint16_t MeshData::AddVertex(Vec3 p, Vec3 n, Vec2 uv) {
-  if (positions.size() >= 65535)
-    throw std::length_error(
-        "mesh has more vertices than 16-bit indices can address");
+  if (positions.size() >= 65535) throw std::length_error("mesh has more vertices than 16-bit indices can address");
   positions.push_back(p);
   normals.push_back(n);
   uvs.push_back(uv);
@@ -158,62 +146,57 @@ void MeshData::RecalculateBounds() {
 MeshData MeshData::Primitive(PrimitiveType type) {
   MeshData m;
   switch (type) {
-  case PrimitiveType::Box:
-    Box(m);
-    break;
-  case PrimitiveType::Plane:
-    Quad(m, {0, 1, 0}, {1, 0, 0}, {0, 0, -1});
-    break;
-  case PrimitiveType::Quad:
-    Quad(m, {0, 0, 1}, {1, 0, 0}, {0, 1, 0});
-    break;
-  case PrimitiveType::Sphere:
-    Lathe(m, Arc(0, 0.5f, -90, 90, kRings, 0, 1));
-    break;
-  case PrimitiveType::Cylinder:
-    Lathe(m, {{0.5f, -1, 1, 0, 0}, {0.5f, 1, 1, 0, 1}});
-    Cap(m, 1, 0.5f, true);
-    Cap(m, -1, 0.5f, false);
-    break;
-  case PrimitiveType::Cone: {
-    // Side normals lean up by the slope: radius 0.5 over height 1.
-    float nr = 1.0f, ny = 0.5f;
-    Lathe(m, {{0.5f, -0.5f, nr, ny, 0}, {0.0f, 0.5f, nr, ny, 1}});
-    Cap(m, -0.5f, 0.5f, false);
-    break;
-  }
-  case PrimitiveType::Capsule: {
-    auto bottom = Arc(-0.5f, 0.5f, -90, 0, kRings / 2, 0, 0.25f);
-    auto top = Arc(0.5f, 0.5f, 0, 90, kRings / 2, 0.75f, 1);
-    bottom.insert(bottom.end(), top.begin(), top.end());
-    Lathe(m, bottom);
-    break;
-  }
-  case PrimitiveType::Torus:
-    Torus(m);
-    break;
+    case PrimitiveType::Box:
+      Box(m);
+      break;
+    case PrimitiveType::Plane:
+      Quad(m, {0, 1, 0}, {1, 0, 0}, {0, 0, -1});
+      break;
+    case PrimitiveType::Quad:
+      Quad(m, {0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+      break;
+    case PrimitiveType::Sphere:
+      Lathe(m, Arc(0, 0.5f, -90, 90, kRings, 0, 1));
+      break;
+    case PrimitiveType::Cylinder:
+      Lathe(m, {{0.5f, -1, 1, 0, 0}, {0.5f, 1, 1, 0, 1}});
+      Cap(m, 1, 0.5f, true);
+      Cap(m, -1, 0.5f, false);
+      break;
+    case PrimitiveType::Cone: {
+      // Side normals lean up by the slope: radius 0.5 over height 1.
+      float nr = 1.0f, ny = 0.5f;
+      Lathe(m, {{0.5f, -0.5f, nr, ny, 0}, {0.0f, 0.5f, nr, ny, 1}});
+      Cap(m, -0.5f, 0.5f, false);
+      break;
+    }
+    case PrimitiveType::Capsule: {
+      auto bottom = Arc(-0.5f, 0.5f, -90, 0, kRings / 2, 0, 0.25f);
+      auto top = Arc(0.5f, 0.5f, 0, 90, kRings / 2, 0.75f, 1);
+      bottom.insert(bottom.end(), top.begin(), top.end());
+      Lathe(m, bottom);
+      break;
+    }
+    case PrimitiveType::Torus:
+      Torus(m);
+      break;
   }
   m.RecalculateBounds();
   return m;
 }
 
-std::optional<PrimitiveType>
-MeshData::PrimitiveFromName(const std::string &name) {
+std::optional<PrimitiveType> MeshData::PrimitiveFromName(const std::string &name) {
   for (size_t i = 0; i < std::size(kNames); ++i)
-    if (name == kNames[i])
-      return static_cast<PrimitiveType>(i);
+    if (name == kNames[i]) return static_cast<PrimitiveType>(i);
   return std::nullopt;
 }
 
-const char *MeshData::PrimitiveName(PrimitiveType type) {
-  return kNames[static_cast<size_t>(type)];
-}
+const char *MeshData::PrimitiveName(PrimitiveType type) { return kNames[static_cast<size_t>(type)]; }
 
 std::string MeshData::PrimitiveNames() {
   std::string s;
-  for (const char *n : kNames)
-    s += (s.empty() ? "" : ", ") + std::string(n);
+  for (const char *n : kNames) s += (s.empty() ? "" : ", ") + std::string(n);
   return s;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -18,22 +18,13 @@
 
 namespace engine {
 
-enum class PrimitiveType {
-  Box,
-  Plane,
-  Quad,
-  Sphere,
-  Cylinder,
-  Cone,
-  Capsule,
-  Torus
-};
+enum class PrimitiveType { Box, Plane, Quad, Sphere, Cylinder, Cone, Capsule, Torus };
 
 struct MeshData {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
   std::vector<Vec2> uvs;
-  std::vector<uint16_t> indices; // triangle list
+  std::vector<uint16_t> indices;  // triangle list
   Bounds bounds;
 
   size_t vertexCount() const { return positions.size(); }
@@ -42,8 +33,7 @@ struct MeshData {
   static MeshData Primitive(PrimitiveType type);
   // Names as scene data writes them: "box", "plane", "quad", "sphere",
   // "cylinder", "cone", "capsule", "torus".
-  static std::optional<PrimitiveType>
-  PrimitiveFromName(const std::string &name);
+  static std::optional<PrimitiveType> PrimitiveFromName(const std::string &name);
   static const char *PrimitiveName(PrimitiveType type);
   // Every primitive name, for error messages.
   static std::string PrimitiveNames();
@@ -54,4 +44,4 @@ struct MeshData {
   void RecalculateBounds();
 };
 
-} // namespace engine
+}  // namespace engine

@@ -17,9 +17,7 @@ void MeshRenderer::Fields(FieldVisitor &v) {
   v("mesh", name);
   if (v.reading()) {
     auto t = MeshData::PrimitiveFromName(name);
-    if (!t)
-      v.context().Fail("unknown mesh \"" + name + "\" (expected one of " +
-                       MeshData::PrimitiveNames() + ")");
+    if (!t) v.context().Fail("unknown mesh \"" + name + "\" (expected one of " + MeshData::PrimitiveNames() + ")");
     mesh = *t;
   }
   material.Fields(v);
@@ -29,20 +27,15 @@ void MeshRenderer::OnEnable() { RenderList<MeshRenderer>::Add(this); }
 void MeshRenderer::OnDisable() { RenderList<MeshRenderer>::Remove(this); }
 MeshRenderer::~MeshRenderer() { RenderList<MeshRenderer>::Remove(this); }
 
-const std::vector<MeshRenderer *> &MeshRenderer::activeRenderers() {
-  return RenderList<MeshRenderer>::Items();
-}
+const std::vector<MeshRenderer *> &MeshRenderer::activeRenderers() { return RenderList<MeshRenderer>::Items(); }
 
 const MeshData &MeshRenderer::SharedMesh(PrimitiveType type) {
   static std::array<std::unique_ptr<MeshData>, 8> cache;
   auto &slot = cache.at(static_cast<size_t>(type));
-  if (!slot)
-    slot = std::make_unique<MeshData>(MeshData::Primitive(type));
+  if (!slot) slot = std::make_unique<MeshData>(MeshData::Primitive(type));
   return *slot;
 }
 
-Bounds MeshRenderer::worldBounds() const {
-  return localBounds().Transformed(transform().localToWorldMatrix());
-}
+Bounds MeshRenderer::worldBounds() const { return localBounds().Transformed(transform().localToWorldMatrix()); }
 
-} // namespace engine
+}  // namespace engine

@@ -14,7 +14,7 @@ namespace engine {
 
 class MeshRenderer : public Component {
   LO_COMPONENT(MeshRenderer)
-public:
+ public:
   void Fields(FieldVisitor &v) override;
   void OnEnable() override;
   void OnDisable() override;
@@ -30,4 +30,4 @@ public:
   static const std::vector<MeshRenderer *> &activeRenderers();
 };
 
-} // namespace engine
+}  // namespace engine

@@ -39,35 +39,27 @@ void ParticleEmitter::Fields(FieldVisitor &v) {
   v("additive", additive);
   v("maxParticles", maxParticles);
   if (v.reading()) {
-    if (!(lifetime > 0))
-      v.context().Fail("lifetime must be greater than 0");
-    if (rate < 0 || burst < 0)
-      v.context().Fail("rate and burst must not be negative");
-    if (maxParticles < 1 || maxParticles > 10000)
-      v.context().Fail("maxParticles must be 1 to 10000");
+    if (!(lifetime > 0)) v.context().Fail("lifetime must be greater than 0");
+    if (rate < 0 || burst < 0) v.context().Fail("rate and burst must not be negative");
+    if (maxParticles < 1 || maxParticles > 10000) v.context().Fail("maxParticles must be 1 to 10000");
   }
 }
 
 void ParticleEmitter::Awake() {
   // Seeded from the run's seed without drawing from the game's stream.
-  uint64_t s =
-      Random::CurrentSeed() ^ (0x9E3779B97F4A7C15ull * ++g_emitterCounter);
+  uint64_t s = Random::CurrentSeed() ^ (0x9E3779B97F4A7C15ull * ++g_emitterCounter);
   _rng.seed(static_cast<uint32_t>(s ^ (s >> 32)) | 1u);
-  if (playOnAwake)
-    Play();
+  if (playOnAwake) Play();
 }
 
 void ParticleEmitter::OnEnable() { RenderList<ParticleEmitter>::Add(this); }
 void ParticleEmitter::OnDisable() { RenderList<ParticleEmitter>::Remove(this); }
-ParticleEmitter::~ParticleEmitter() {
-  RenderList<ParticleEmitter>::Remove(this);
-}
+ParticleEmitter::~ParticleEmitter() { RenderList<ParticleEmitter>::Remove(this); }
 
 void ParticleEmitter::Update() { Simulate(Time::deltaTime()); }
 
 void ParticleEmitter::Play() {
-  if (_playing)
-    return;
+  if (_playing) return;
   _playing = true;
   _playTime = 0;
   _emitAccumulator = 0;
@@ -79,27 +71,21 @@ void ParticleEmitter::Stop() { _playing = false; }
 void ParticleEmitter::Clear() { _particles.clear(); }
 
 void ParticleEmitter::Emit(int count) {
-  for (int i = 0; i < count; ++i)
-    Spawn();
+  for (int i = 0; i < count; ++i) Spawn();
 }
 
 float ParticleEmitter::Rand01() {
-  return static_cast<float>(_rng() - _rng.min()) /
-         static_cast<float>(_rng.max() - _rng.min());
+  return static_cast<float>(_rng() - _rng.min()) / static_cast<float>(_rng.max() - _rng.min());
 }
 
 void ParticleEmitter::Spawn() {
-  if (static_cast<int>(_particles.size()) >= maxParticles)
-    return;
+  if (static_cast<int>(_particles.size()) >= maxParticles) return;
   const Transform &t = transform();
   Quat rot = t.rotation();
   Vec3 axis = (rot * direction).Normalized();
-  if (axis.SqrLength() < 0.5f)
-    axis = Vec3::Up();
+  if (axis.SqrLength() < 0.5f) axis = Vec3::Up();
   // Two directions across the axis.
-  Vec3 side = std::fabs(axis.y) < 0.9f
-                  ? Cross(axis, Vec3::Up()).Normalized()
-                  : Cross(axis, Vec3::Right()).Normalized();
+  Vec3 side = std::fabs(axis.y) < 0.9f ? Cross(axis, Vec3::Up()).Normalized() : Cross(axis, Vec3::Right()).Normalized();
   Vec3 side2 = Cross(axis, side);
 
   float a = Rand01() * 2 * PI, r = radius * std::sqrt(Rand01());
@@ -115,27 +101,22 @@ void ParticleEmitter::Spawn() {
   Particle p;
   p.position = origin;
   p.velocity = dir * (speed * (1 + speedVariation * (Rand01() * 2 - 1)));
-  p.lifetime =
-      std::max(0.01f, lifetime * (1 + lifetimeVariation * (Rand01() * 2 - 1)));
+  p.lifetime = std::max(0.01f, lifetime * (1 + lifetimeVariation * (Rand01() * 2 - 1)));
   p.spin = Rand01() * 2 * PI;
   _particles.push_back(p);
 }
 
 void ParticleEmitter::Simulate(float dt) {
-  if (dt <= 0)
-    return;
+  if (dt <= 0) return;
   for (Particle &p : _particles) {
     p.age += dt;
     p.velocity += acceleration * dt;
-    if (drag > 0)
-      p.velocity *= std::max(0.0f, 1 - drag * dt);
+    if (drag > 0) p.velocity *= std::max(0.0f, 1 - drag * dt);
     p.position += p.velocity * dt;
   }
-  std::erase_if(_particles,
-                [](const Particle &p) { return p.age >= p.lifetime; });
+  std::erase_if(_particles, [](const Particle &p) { return p.age >= p.lifetime; });
 
-  if (!_playing)
-    return;
+  if (!_playing) return;
   float emitTime = dt;
   if (!looping) {
     emitTime = std::min(dt, std::max(0.0f, duration - _playTime));
@@ -155,16 +136,11 @@ void ParticleEmitter::Simulate(float dt) {
       p.position += p.velocity * p.age;
     }
   }
-  if (!looping && _playTime >= duration)
-    _playing = false;
+  if (!looping && _playTime >= duration) _playing = false;
 }
 
-Color ParticleEmitter::ColorAt(float t) const {
-  return Lerp(startColor, endColor, Clamp01(t));
-}
+Color ParticleEmitter::ColorAt(float t) const { return Lerp(startColor, endColor, Clamp01(t)); }
 
-float ParticleEmitter::SizeAt(float t) const {
-  return Lerp(startSize, endSize, Clamp01(t));
-}
+float ParticleEmitter::SizeAt(float t) const { return Lerp(startSize, endSize, Clamp01(t)); }
 
-} // namespace engine
+}  // namespace engine

@@ -17,16 +17,16 @@
 namespace engine {
 
 struct Particle {
-  Vec3 position; // world space
+  Vec3 position;  // world space
   Vec3 velocity;
   float age = 0;
   float lifetime = 1;
-  float spin = 0; // radians, for a little variety between quads
+  float spin = 0;  // radians, for a little variety between quads
 };
 
 class ParticleEmitter : public Component {
   LO_COMPONENT(ParticleEmitter)
-public:
+ public:
   void Fields(FieldVisitor &v) override;
   void Awake() override;
   void OnEnable() override;
@@ -57,25 +57,24 @@ public:
 
   bool playOnAwake = true;
   bool looping = true;
-  float duration = 5; // seconds of emission when not looping
-  float rate = 20;    // particles per second
-  int burst = 0;      // particles at once on Play
+  float duration = 5;  // seconds of emission when not looping
+  float rate = 20;     // particles per second
+  int burst = 0;       // particles at once on Play
   float lifetime = 1;
-  float lifetimeVariation = 0.3f; // fraction
+  float lifetimeVariation = 0.3f;  // fraction
   float speed = 2;
-  float speedVariation = 0.3f; // fraction
-  float spread = 15;           // cone half-angle, degrees
-  Vec3 direction{0, 1, 0};     // local to the object
-  float radius = 0.05f;        // spawn disc
+  float speedVariation = 0.3f;  // fraction
+  float spread = 15;            // cone half-angle, degrees
+  Vec3 direction{0, 1, 0};      // local to the object
+  float radius = 0.05f;         // spawn disc
   float startSize = 0.2f, endSize = 0.5f;
   Color startColor{1, 0.8f, 0.3f, 1}, endColor{0.6f, 0.05f, 0, 0};
-  Vec3 acceleration{0, 0,
-                    0}; // world, e.g. buoyancy for flames, gravity for spray
-  float drag = 0;       // per second
-  bool additive = true; // glows; otherwise alpha blended
+  Vec3 acceleration{0, 0, 0};  // world, e.g. buoyancy for flames, gravity for spray
+  float drag = 0;              // per second
+  bool additive = true;        // glows; otherwise alpha blended
   int maxParticles = 200;
 
-private:
+ private:
   float Rand01();
   void Spawn();
   std::vector<Particle> _particles;
@@ -85,4 +84,4 @@ private:
   std::minstd_rand _rng;
 };
 
-} // namespace engine
+}  // namespace engine

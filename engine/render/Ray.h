@@ -9,9 +9,7 @@ struct Ray {
   Vec3 direction{0, 0, -1};
   constexpr Ray() = default;
   Ray(Vec3 o, Vec3 d) : origin(o), direction(d.Normalized()) {}
-  constexpr Vec3 GetPoint(float distance) const {
-    return origin + direction * distance;
-  }
+  constexpr Vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
-} // namespace engine
+}  // namespace engine

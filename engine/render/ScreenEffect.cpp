@@ -8,4 +8,4 @@ LO_REGISTER_COMPONENT(ScreenEffect);
 
 void ScreenEffect::Fields(FieldVisitor &v) { v("preset", _preset); }
 
-} // namespace engine
+}  // namespace engine

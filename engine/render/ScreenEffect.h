@@ -10,15 +10,15 @@ namespace engine {
 
 class ScreenEffect : public Component {
   LO_COMPONENT(ScreenEffect)
-public:
+ public:
   void Fields(FieldVisitor &v) override;
 
   const ScreenEffectPreset &preset() const { return _preset; }
   void SetPreset(const ScreenEffectPreset &p) { _preset = p; }
   bool HasPreset(const std::string &name) const { return _preset.name == name; }
 
-private:
+ private:
   ScreenEffectPreset _preset;
 };
 
-} // namespace engine
+}  // namespace engine
