@@ -1,0 +1,56 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/data/Fields.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+LO_REGISTER_COMPONENT(Canvas);
+
+void Canvas::Fields(FieldVisitor& v) {
+  v("referenceResolution", _referenceResolution);
+  v("matchWidthOrHeight", _matchWidthOrHeight);
+  v("sortingOrder", _sortingOrder);
+  if (v.reading()) {
+    if (_referenceResolution.x <= 0 || _referenceResolution.y <= 0)
+      v.context().Fail("referenceResolution must be positive in both directions");
+    if (_matchWidthOrHeight < 0 || _matchWidthOrHeight > 1) v.context().Fail("matchWidthOrHeight must be from 0 to 1");
+  }
+}
+
+void Canvas::Awake() {
+  // Pointer events and layout need the interface service running.
+  UiSystem::Current();
+}
+
+float Canvas::ScaleFactorFor(Vec2 screen, Vec2 ref, float match) {
+  if (screen.x <= 0 || screen.y <= 0 || ref.x <= 0 || ref.y <= 0) return 1;
+  float logW = std::log2(screen.x / ref.x);
+  float logH = std::log2(screen.y / ref.y);
+  return std::exp2(Lerp(logW, logH, Clamp01(match)));
+}
+
+float Canvas::scaleFactor() const { return ScaleFactorFor(screenSize(), _referenceResolution, _matchWidthOrHeight); }
+
+Vec2 Canvas::screenSize() const {
+  if (_screenSize.x > 0 && _screenSize.y > 0) return _screenSize;
+  if (Engine::Exists()) return Engine::Get().input().screenSize();
+  return {1280, 720};
+}
+
+Vec2 Canvas::size() const { return screenSize() / scaleFactor(); }
+
+bool Canvas::isRootCanvas() const {
+  for (Transform* t = transform().parent(); t; t = t->parent())
+    if (t->gameObject().GetComponent<Canvas>()) return false;
+  return true;
+}
+
+RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+
+}  // namespace engine

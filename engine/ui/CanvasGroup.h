@@ -1,0 +1,38 @@
+#pragma once
+// Fades and locks a whole branch of the interface at once. Groups nest: alphas
+// multiply, and interactable / blocksRaycasts hold only if every group above
+// allows them.
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class CanvasGroup : public Component {
+  LO_COMPONENT(CanvasGroup)
+ public:
+  void Fields(FieldVisitor& v) override;
+
+  float alpha() const { return _alpha; }
+  void SetAlpha(float a) { _alpha = Clamp01(a); }
+  // False: buttons and sliders below ignore the pointer (they still catch it).
+  bool interactable() const { return _interactable; }
+  void SetInteractable(bool v) { _interactable = v; }
+  // False: the pointer passes through everything below, as if it were not there.
+  bool blocksRaycasts() const { return _blocksRaycasts; }
+  void SetBlocksRaycasts(bool v) { _blocksRaycasts = v; }
+
+  // The combined state of every enabled group on the object and above it.
+  struct Effective {
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+  };
+  static Effective For(const SceneObject& obj);
+
+ private:
+  float _alpha = 1;
+  bool _interactable = true;
+  bool _blocksRaycasts = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+#include "engine/ui/GlyphAtlas.h"
+
+#include <unordered_map>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+
+// stb_rect_pack must come first so stb_truetype packs with it.
+#include <stb_rect_pack.h>
+#include <stb_truetype.h>
+
+namespace engine {
+
+struct GlyphAtlas::Face {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  float scale = 1;
+  float ascent = 0, descent = 0, lineGap = 0;
+  std::unordered_map<uint32_t, GlyphInfo> glyphs;
+  mutable std::unordered_map<uint64_t, float> kerning;  // pair -> advance, filled on demand
+};
+
+const std::vector<std::pair<uint32_t, uint32_t>>& GlyphAtlas::Ranges() {
+  static const std::vector<std::pair<uint32_t, uint32_t>> ranges{
+      {0x20, 0x7E}, {0xA0, 0xFF}, {0x100, 0x17F}, {0x400, 0x45F}, {0x2000, 0x206F}, {0x20A0, 0x20BF}, {0xFFFD, 0xFFFD}};
+  return ranges;
+}
+
+GlyphAtlas::GlyphAtlas() = default;
+GlyphAtlas::~GlyphAtlas() = default;
+
+bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned char> bold, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    _ready = false;
+    _image = {};
+    _faces[0].reset();
+    _faces[1].reset();
+    return false;
+  };
+  if (bold.empty()) bold = regular;
+  std::vector<unsigned char>* data[2] = {&regular, &bold};
+  for (int f = 0; f < 2; ++f) {
+    auto face = std::make_unique<Face>();
+    face->data = std::move(*data[f]);
+    const char* which = f == 0 ? "regular" : "bold";
+    if (face->data.empty()) return fail(std::string("the ") + which + " font is empty");
+    int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset))
+      return fail(std::string("the ") + which + " font is not a TrueType font");
+    face->scale = stbtt_ScaleForPixelHeight(&face->info, BAKE_SIZE);
+    int a, d, g;
+    stbtt_GetFontVMetrics(&face->info, &a, &d, &g);
+    face->ascent = a * face->scale;
+    face->descent = d * face->scale;
+    face->lineGap = g * face->scale;
+    _faces[f] = std::move(face);
+  }
+
+  const auto& ranges = Ranges();
+  // Start small and grow: the set of glyphs is fixed, only the size varies.
+  const std::pair<int, int> sizes[] = {{1024, 1024}, {2048, 1024}, {2048, 2048}, {4096, 2048}, {4096, 4096}};
+  for (auto [w, h] : sizes) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h, 0);
+    stbtt_pack_context pc;
+    if (!stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 2, nullptr)) return fail("cannot start packing the font atlas");
+    stbtt_PackSetSkipMissingCodepoints(&pc, 1);
+    bool ok = true;
+    std::vector<std::vector<stbtt_packedchar>> packed[2];
+    for (int f = 0; f < 2 && ok; ++f) {
+      std::vector<stbtt_pack_range> pr;
+      packed[f].resize(ranges.size());
+      for (size_t r = 0; r < ranges.size(); ++r) {
+        packed[f][r].resize(ranges[r].second - ranges[r].first + 1);
+        stbtt_pack_range range{};
+        range.font_size = BAKE_SIZE;
+        range.first_unicode_codepoint_in_range = static_cast<int>(ranges[r].first);
+        range.num_chars = static_cast<int>(packed[f][r].size());
+        range.chardata_for_range = packed[f][r].data();
+        pr.push_back(range);
+      }
+      ok = stbtt_PackFontRanges(&pc, _faces[f]->data.data(), 0, pr.data(), static_cast<int>(pr.size())) != 0;
+    }
+    stbtt_PackEnd(&pc);
+    if (!ok) continue;
+
+    for (int f = 0; f < 2; ++f) {
+      Face& face = *_faces[f];
+      face.glyphs.clear();
+      for (size_t r = 0; r < ranges.size(); ++r)
+        for (size_t i = 0; i < packed[f][r].size(); ++i) {
+          uint32_t cp = ranges[r].first + static_cast<uint32_t>(i);
+          // Skipped code points have no glyph in this face.
+          if (stbtt_FindGlyphIndex(&face.info, static_cast<int>(cp)) == 0) continue;
+          const stbtt_packedchar& p = packed[f][r][i];
+          GlyphInfo g;
+          g.x0 = p.xoff;
+          g.x1 = p.xoff2;
+          g.y0 = -p.yoff2;  // stb counts y downwards
+          g.y1 = -p.yoff;
+          g.u0 = p.x0 / static_cast<float>(w);
+          g.u1 = p.x1 / static_cast<float>(w);
+          g.v0 = p.y0 / static_cast<float>(h);
+          g.v1 = p.y1 / static_cast<float>(h);
+          g.advance = p.xadvance;
+          face.glyphs[cp] = g;
+        }
+    }
+    _image.width = w;
+    _image.height = h;
+    _image.channels = 1;
+    _image.pixels = std::move(pixels);
+    _image.version++;
+    _ready = true;
+    return true;
+  }
+  return fail("the glyphs do not fit into a 4096x4096 atlas");
+}
+
+GlyphAtlas& GlyphAtlas::Shared() {
+  static GlyphAtlas atlas;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    std::vector<unsigned char> regular, bold;
+    std::string problem;
+    try {
+      regular = Assets::ReadBytes(REGULAR_FONT);
+    } catch (const std::exception& e) {
+      problem = std::string(REGULAR_FONT) + ": " + e.what();
+    }
+    if (problem.empty()) {
+      try {
+        bold = Assets::ReadBytes(BOLD_FONT);
+      } catch (const std::exception& e) {
+        // Bold text falls back to the regular face.
+        Log::Warning("UI", std::string(BOLD_FONT) + ": " + e.what() + "; bold text uses the regular font");
+      }
+      std::string why;
+      if (!atlas.Build(std::move(regular), std::move(bold), &why)) problem = std::string(REGULAR_FONT) + ": " + why;
+    }
+    if (!problem.empty()) Log::Error("UI", "no text can be drawn: " + problem);
+  }
+  return atlas;
+}
+
+const GlyphInfo* GlyphAtlas::Glyph(FontStyle style, uint32_t cp) const {
+  const Face* f = _faces[static_cast<int>(style)].get();
+  if (!f) return nullptr;
+  auto it = f->glyphs.find(cp);
+  return it == f->glyphs.end() ? nullptr : &it->second;
+}
+
+float GlyphAtlas::Kerning(FontStyle style, uint32_t left, uint32_t right) const {
+  const Face* f = _faces[static_cast<int>(style)].get();
+  if (!f || left == 0 || right == 0) return 0;
+  uint64_t key = (static_cast<uint64_t>(left) << 32) | right;
+  auto it = f->kerning.find(key);
+  if (it != f->kerning.end()) return it->second;
+  float k = stbtt_GetCodepointKernAdvance(&f->info, static_cast<int>(left), static_cast<int>(right)) * f->scale;
+  f->kerning.emplace(key, k);
+  return k;
+}
+
+float GlyphAtlas::ascent(FontStyle s) const {
+  const Face* f = _faces[static_cast<int>(s)].get();
+  return f ? f->ascent : 0;
+}
+float GlyphAtlas::descent(FontStyle s) const {
+  const Face* f = _faces[static_cast<int>(s)].get();
+  return f ? f->descent : 0;
+}
+float GlyphAtlas::lineGap(FontStyle s) const {
+  const Face* f = _faces[static_cast<int>(s)].get();
+  return f ? f->lineGap : 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// The font atlas: the regular and the bold face packed once into one
+// single-channel image at a fixed pixel size. Text of every size scales these
+// glyphs, so the renderer only ever binds one font texture (id 1).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+enum class FontStyle { Regular = 0, Bold = 1 };
+
+// One packed glyph. The quad is relative to the pen on the baseline, in atlas
+// pixels with y up; v0 is the glyph's top row in the image.
+struct GlyphInfo {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  float advance = 0;
+  bool visible() const { return x1 > x0 && y1 > y0; }
+};
+
+class GlyphAtlas {
+ public:
+  // Glyphs are rasterised at this pixel height.
+  static constexpr float BAKE_SIZE = 48.0f;
+  static constexpr const char* REGULAR_FONT = "fonts/DejaVuSans.ttf";
+  static constexpr const char* BOLD_FONT = "fonts/DejaVuSans-Bold.ttf";
+  // Inclusive code point ranges that are packed: Latin with Latin-1 and
+  // Extended-A (Turkish), Cyrillic, general punctuation, currency signs and the
+  // replacement character.
+  static const std::vector<std::pair<uint32_t, uint32_t>>& Ranges();
+
+  GlyphAtlas();
+  ~GlyphAtlas();
+  GlyphAtlas(const GlyphAtlas&) = delete;
+  GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+  // Packs both faces from TrueType data (an empty bold reuses the regular face).
+  // On failure returns false and says why in *error; the atlas stays empty.
+  bool Build(std::vector<unsigned char> regular, std::vector<unsigned char> bold, std::string* error);
+
+  // The atlas of the game's fonts, read through Assets on first use. Missing or
+  // broken font files are logged once as an error naming the file; text then
+  // draws nothing instead of stopping the game.
+  static GlyphAtlas& Shared();
+
+  bool ready() const { return _ready; }
+  // Null when the code point is not in the packed ranges or not in the face.
+  const GlyphInfo* Glyph(FontStyle style, uint32_t codepoint) const;
+  bool HasGlyph(FontStyle style, uint32_t codepoint) const { return Glyph(style, codepoint) != nullptr; }
+  // Extra advance between two code points, atlas pixels (usually negative).
+  float Kerning(FontStyle style, uint32_t left, uint32_t right) const;
+  // Vertical metrics in atlas pixels: ascent above the baseline (positive),
+  // descent below it (negative), and the gap between lines.
+  float ascent(FontStyle style) const;
+  float descent(FontStyle style) const;
+  float lineGap(FontStyle style) const;
+
+  const UiImage& image() const { return _image; }
+
+ private:
+  struct Face;
+  std::unique_ptr<Face> _faces[2];
+  UiImage _image;
+  bool _ready = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// Sprite ids and their images. Ids are handed out by name on first use; the
+// image is decoded only when a renderer asks for it, so headless runs never
+// decode a picture. A sprite whose file is missing is warned about once, by
+// name, and draws as plain white.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+class SpriteLibrary {
+ public:
+  static constexpr int WHITE_TEXTURE = 0;
+  static constexpr int FIRST_SPRITE_ID = 2;
+
+  // 0 when the name is empty or the file does not exist.
+  int Id(const std::string& name);
+  // Null for ids that are not sprites. A file that cannot be decoded gives a
+  // 1x1 white image and a warning naming the file.
+  const UiImage* Image(int id);
+  // The name behind an id, or null.
+  const std::string* Name(int id) const;
+
+ private:
+  struct Entry {
+    std::string name;
+    UiImage image;
+    bool decoded = false;
+  };
+  std::map<std::string, int> _ids;
+  std::vector<Entry> _entries;  // index = id - FIRST_SPRITE_ID
+  std::set<std::string> _warned;
+};
+
+}  // namespace engine

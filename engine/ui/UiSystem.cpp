@@ -1,0 +1,377 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+template <class I>
+bool Handles(Component* c) {
+  return c->isActiveAndEnabled() && !c->IsDestroyRequested() && dynamic_cast<I*>(c) != nullptr;
+}
+
+// The nearest object, from start up through its parents, with a component handling I.
+template <class I>
+SceneObject* FindHandler(SceneObject* start) {
+  for (Transform* t = start ? &start->transform() : nullptr; t; t = t->parent()) {
+    SceneObject& o = t->gameObject();
+    for (auto& c : o.components())
+      if (Handles<I>(c.get())) return &o;
+  }
+  return nullptr;
+}
+
+// Sends to every handling component of the object. Handlers may change the
+// interface (open panels, destroy things), so the list is taken first and each
+// is checked again before its call.
+template <class I, class F>
+void Send(SceneObject* o, F&& call) {
+  if (!o || o->IsDestroyRequested()) return;
+  std::vector<Ref<Component>> targets;
+  for (auto& c : o->components())
+    if (Handles<I>(c.get())) targets.emplace_back(c.get());
+  for (auto& r : targets) {
+    Component* c = r.Get();
+    if (!c || !Handles<I>(c)) continue;
+    try {
+      call(dynamic_cast<I*>(c));
+    } catch (const std::exception& e) {
+      Log::Error(c->TypeName(), "pointer event handler of '" + c->name() + "' failed: " + e.what());
+    }
+  }
+}
+
+std::vector<SceneObject*> Chain(SceneObject* o) {
+  std::vector<SceneObject*> r;
+  for (Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) r.push_back(&t->gameObject());
+  return r;
+}
+
+CanvasGroup::Effective Combine(CanvasGroup::Effective e, const SceneObject& o) {
+  for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
+    if (!g->enabled()) continue;
+    e.alpha *= g->alpha();
+    e.interactable = e.interactable && g->interactable();
+    e.blocksRaycasts = e.blocksRaycasts && g->blocksRaycasts();
+  }
+  return e;
+}
+
+}  // namespace
+
+UiSystem::UiSystem() = default;
+UiSystem::~UiSystem() = default;
+
+UiSystem* UiSystem::Current() {
+  if (!Engine::Exists()) return nullptr;
+  Engine& e = Engine::Get();
+  if (UiSystem* s = e.FindSubsystem<UiSystem>()) return s;
+  // Adding a service while the engine walks the list of services would break the walk.
+  auto ph = e.phase();
+  if (ph == Engine::Phase::PreUpdate || ph == Engine::Phase::PostSequences || ph == Engine::Phase::Render)
+    return nullptr;
+  return &e.GetSubsystem<UiSystem>();
+}
+
+void UiSystem::PreUpdate(float, float) {
+  UpdateLayout(Engine::Get().input().screenSize());
+  DispatchPointers();
+}
+
+// ---------- walking the canvases ----------
+
+std::vector<UiSystem::RootCanvas> UiSystem::RootCanvases() {
+  std::vector<RootCanvas> found;
+  if (!Engine::Exists()) return found;
+  Engine& e = Engine::Get();
+  Scene* scenes[2] = {e.activeScene(), &e.persistentScene()};
+  int order = 0;
+  for (int si = 0; si < 2; ++si) {
+    if (!scenes[si]) continue;
+    std::vector<SceneObject*> stack;
+    auto roots = scenes[si]->RootObjects();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+      SceneObject* o = stack.back();
+      stack.pop_back();
+      if (!o->activeSelf() || o->IsDestroyRequested()) continue;
+      if (Canvas* c = o->GetComponent<Canvas>()) {
+        if (c->enabled()) found.push_back({c, si, order++});
+        continue;  // what is inside belongs to this canvas
+      }
+      auto& kids = o->transform().children();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const RootCanvas& a, const RootCanvas& b) {
+    return a.canvas->sortingOrder() < b.canvas->sortingOrder();
+  });
+  return found;
+}
+
+template <class F>
+void UiSystem::WalkCanvas(Canvas& canvas, Vec2 screen, F&& visit) {
+  RectTransform* rt = canvas.rectTransform();
+  if (!rt) return;
+  canvas.SetScreenSize(screen);
+  RectTransform::Placement p = rt->ApplyLayout(UiRect{});
+  float sf = canvas.scaleFactor();
+  Vec2 pv = rt->pivot();
+  Mat4 m = Mat4::TRS({pv.x * screen.x, pv.y * screen.y, 0}, Quat::Identity(), {sf, sf, 1});
+  CanvasGroup::Effective group = CanvasGroup::For(canvas.gameObject());
+  WalkNode(*rt, m, p.rect, group, visit);
+}
+
+template <class F>
+void UiSystem::WalkNode(Transform& node, const Mat4& matrix, const UiRect& rect, CanvasGroup::Effective group,
+                        F& visit) {
+  SceneObject& o = node.gameObject();
+  for (auto& c : o.components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled() && !g->IsDestroyRequested())
+      visit(*g, matrix, rect, group);
+  for (Transform* child : node.children()) {
+    SceneObject& co = child->gameObject();
+    if (!co.activeSelf() || co.IsDestroyRequested()) continue;
+    Mat4 cm;
+    UiRect cr;
+    if (auto* crt = dynamic_cast<RectTransform*>(child)) {
+      RectTransform::Placement p = crt->ApplyLayout(rect);
+      cm = matrix * Mat4::TRS({p.pivotInParent.x, p.pivotInParent.y, crt->localPosition().z}, crt->localRotation(),
+                              crt->localScale());
+      cr = p.rect;
+    } else {
+      // A plain transform inside a canvas places its children but has no rectangle.
+      cm = matrix * Mat4::TRS(child->localPosition(), child->localRotation(), child->localScale());
+    }
+    WalkNode(*child, cm, cr, Combine(group, co), visit);
+  }
+}
+
+void UiSystem::UpdateLayout(Vec2 screen) {
+  _screenSize = screen;
+  auto none = [](Graphic&, const Mat4&, const UiRect&, const CanvasGroup::Effective&) {};
+  for (auto& rc : RootCanvases()) WalkCanvas(*rc.canvas, screen, none);
+}
+
+// ---------- drawing ----------
+
+UiDrawList UiSystem::BuildDrawList(Vec2 screen) {
+  _screenSize = screen;
+  UiDrawList list;
+  UiBatch local;
+  auto draw = [&](Graphic& g, const Mat4& m, const UiRect& rect, const CanvasGroup::Effective& group) {
+    if (group.alpha <= 0) return;
+    local.texture = WHITE_TEXTURE;
+    local.vertices.clear();
+    g.Populate(rect, local);
+    if (local.vertices.empty()) return;
+    if (list.batches.empty() || list.batches.back().texture != local.texture)
+      list.batches.push_back({local.texture, {}});
+    auto& out = list.batches.back().vertices;
+    out.reserve(out.size() + local.vertices.size());
+    for (UiVertex v : local.vertices) {
+      Vec3 p = m.MultiplyPoint({v.position.x, v.position.y, 0});
+      v.position = {p.x, p.y};
+      v.color.a *= group.alpha;
+      out.push_back(v);
+    }
+  };
+  for (auto& rc : RootCanvases()) WalkCanvas(*rc.canvas, screen, draw);
+  return list;
+}
+
+const UiImage& UiSystem::FontAtlas() { return GlyphAtlas::Shared().image(); }
+
+int UiSystem::RenderTargetId(const std::string& name) {
+  auto it = _renderTargets.find(name);
+  if (it != _renderTargets.end()) return it->second;
+  int id = RENDER_TARGET_BASE + static_cast<int>(_renderTargetNames.size());
+  _renderTargetNames.push_back(name);
+  _renderTargets[name] = id;
+  return id;
+}
+
+const std::string* UiSystem::RenderTargetName(int id) const {
+  int i = id - RENDER_TARGET_BASE;
+  if (i < 0 || i >= static_cast<int>(_renderTargetNames.size())) return nullptr;
+  return &_renderTargetNames[i];
+}
+
+// ---------- pointer ----------
+
+Graphic* UiSystem::Raycast(Vec2 screenPos) {
+  Graphic* top = nullptr;
+  auto hit = [&](Graphic& g, const Mat4& m, const UiRect& rect, const CanvasGroup::Effective& group) {
+    if (!g.raycastTarget() || !group.blocksRaycasts || rect.width <= 0 || rect.height <= 0) return;
+    Vec3 l = m.Inverse().MultiplyPoint({screenPos.x, screenPos.y, 0});
+    if (rect.Contains({l.x, l.y})) top = &g;  // later draws lie on top
+  };
+  for (auto& rc : RootCanvases()) WalkCanvas(*rc.canvas, _screenSize, hit);
+  return top;
+}
+
+bool UiSystem::IsFingerOverUi(int fingerId) const {
+  auto it = _pointers.find(fingerId);
+  return it != _pointers.end() && (it->second.pressedOnUi || it->second.overUi);
+}
+
+std::vector<int> UiSystem::FingersOverUi() const {
+  std::vector<int> r;
+  for (auto& [id, p] : _pointers)
+    if (id != MOUSE_POINTER_ID && (p.pressedOnUi || p.overUi)) r.push_back(id);
+  return r;
+}
+
+PointerEventData UiSystem::EventData(const Pointer& p, Vec2 delta) const {
+  PointerEventData e;
+  e.pointerId = p.id;
+  e.position = p.position;
+  e.delta = delta;
+  e.pressPosition = p.pressPosition;
+  return e;
+}
+
+void UiSystem::UpdateHover(Pointer& p, Graphic* hit) {
+  p.overUi = hit != nullptr;
+  SceneObject* now = hit ? &hit->gameObject() : nullptr;
+  SceneObject* old = p.hovered.Get();
+  if (now == old) return;
+  p.hovered = now;
+  auto oldChain = Chain(old), newChain = Chain(now);
+  std::vector<Ref<SceneObject>> exits, enters;
+  for (SceneObject* o : oldChain) {
+    if (std::find(newChain.begin(), newChain.end(), o) != newChain.end()) break;
+    exits.emplace_back(o);
+  }
+  for (SceneObject* o : newChain) {
+    if (std::find(oldChain.begin(), oldChain.end(), o) != oldChain.end()) break;
+    enters.emplace_back(o);
+  }
+  PointerEventData e = EventData(p, {});
+  for (auto& r : exits) Send<IPointerExitHandler>(r.Get(), [&](IPointerExitHandler* h) { h->OnPointerExit(e); });
+  for (auto& r : enters) Send<IPointerEnterHandler>(r.Get(), [&](IPointerEnterHandler* h) { h->OnPointerEnter(e); });
+}
+
+void UiSystem::Press(Pointer& p, Graphic* hit) {
+  p.pressed = true;
+  p.pressPosition = p.position;
+  p.pressedOnUi = hit != nullptr;
+  UpdateHover(p, hit);
+  SceneObject* target = hit ? &hit->gameObject() : nullptr;
+  SceneObject* down = FindHandler<IPointerDownHandler>(target);
+  SceneObject* click = FindHandler<IPointerClickHandler>(target);
+  p.press = down ? down : click;
+  p.drag = FindHandler<IDragHandler>(target);
+  PointerEventData e = EventData(p, {});
+  if (down) Send<IPointerDownHandler>(down, [&](IPointerDownHandler* h) { h->OnPointerDown(e); });
+}
+
+void UiSystem::Move(Pointer& p, Graphic* hit, Vec2 delta) {
+  UpdateHover(p, hit);
+  if (p.pressed && (delta.x != 0 || delta.y != 0))
+    if (SceneObject* d = p.drag.Get()) {
+      PointerEventData e = EventData(p, delta);
+      Send<IDragHandler>(d, [&](IDragHandler* h) { h->OnDrag(e); });
+    }
+}
+
+void UiSystem::Release(Pointer& p, Graphic* hit, bool canceled) {
+  SceneObject* press = p.press.Get();
+  p.pressed = false;
+  p.pressedOnUi = false;
+  p.press.Reset();
+  p.drag.Reset();
+  if (!press) return;
+  PointerEventData e = EventData(p, {});
+  Send<IPointerUpHandler>(press, [&](IPointerUpHandler* h) { h->OnPointerUp(e); });
+  if (canceled) return;
+  SceneObject* click = FindHandler<IPointerClickHandler>(hit ? &hit->gameObject() : nullptr);
+  if (click == press) Send<IPointerClickHandler>(press, [&](IPointerClickHandler* h) { h->OnPointerClick(e); });
+}
+
+void UiSystem::DispatchPointers() {
+  Input& in = Engine::Get().input();
+  // A copy: handlers must not see the list change under them.
+  std::vector<Touch> touches = in.touches();
+  std::set<int> present;
+  for (const Touch& t : touches) {
+    if (t.fingerId == MOUSE_POINTER_ID) continue;
+    present.insert(t.fingerId);
+    bool ending = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    bool canceled = t.phase == TouchPhase::Canceled;
+    auto it = _pointers.find(t.fingerId);
+    if (it == _pointers.end()) {
+      // A new finger (possibly pressed and lifted within this one frame).
+      Pointer& p = _pointers[t.fingerId];
+      p.id = t.fingerId;
+      p.position = t.position;
+      Press(p, Raycast(t.position));
+      if (ending) {
+        Release(p, Raycast(t.position), canceled);
+        UpdateHover(p, nullptr);
+        _pointers.erase(t.fingerId);
+      }
+      continue;
+    }
+    Pointer& p = it->second;
+    Vec2 delta = t.position - p.position;
+    p.position = t.position;
+    if (delta.x != 0 || delta.y != 0) Move(p, Raycast(t.position), delta);
+    if (ending) {
+      Release(p, Raycast(t.position), canceled);
+      UpdateHover(p, nullptr);
+      _pointers.erase(t.fingerId);
+    }
+  }
+  // Fingers gone without an end (a focus loss drops them): released, no click.
+  for (auto it = _pointers.begin(); it != _pointers.end();) {
+    if (it->first != MOUSE_POINTER_ID && !present.count(it->first)) {
+      Release(it->second, nullptr, true);
+      UpdateHover(it->second, nullptr);
+      it = _pointers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+
+  // The mouse, unless a finger is on the screen.
+  if (!_mouseAsPointer) {
+    auto it = _pointers.find(MOUSE_POINTER_ID);
+    if (it != _pointers.end()) {
+      Release(it->second, nullptr, true);
+      UpdateHover(it->second, nullptr);
+      _pointers.erase(MOUSE_POINTER_ID);
+    }
+    return;
+  }
+  if (!touches.empty()) return;
+  Vec2 pos = in.mousePosition();
+  auto [it, inserted] = _pointers.try_emplace(MOUSE_POINTER_ID);
+  Pointer& p = it->second;
+  if (inserted) {
+    p.id = MOUSE_POINTER_ID;
+    p.position = pos;
+  }
+  Vec2 delta = pos - p.position;
+  p.position = pos;
+  bool held = in.GetMouseButton(0), went = in.GetMouseButtonDown(0);
+  Graphic* hit = Raycast(pos);
+  Move(p, hit, delta);
+  if (!p.pressed && (held || went)) {
+    Press(p, hit);
+    if (!held) Release(p, hit, false);  // clicked within one frame
+  } else if (p.pressed && !held) {
+    Release(p, hit, false);
+  }
+}
+
+}  // namespace engine
