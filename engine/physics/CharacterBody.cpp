@@ -1,0 +1,269 @@
+#include "engine/physics/CharacterBody.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <cmath>
+
+#include "engine/data/Fields.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+LO_REGISTER_COMPONENT(CharacterBody);
+
+namespace {
+constexpr Vec3 UP{0, 1, 0};
+// How far a grounded body looks down for ground each step, beyond its own fall.
+constexpr float GROUND_SNAP = 0.05f;
+Vec3 Horizontal(Vec3 v) { return {v.x, 0, v.z}; }
+}  // namespace
+
+CharacterBody::CharacterBody() = default;
+
+void CharacterBody::Fields(FieldVisitor& v) {
+  Collider::Fields(v);
+  v("radius", radius);
+  v("height", height);
+  v("skinWidth", skinWidth);
+  v("stepOffset", stepOffset);
+  v("slopeLimit", slopeLimit);
+  v("maxWalkSpeed", maxWalkSpeed);
+  v("maxAcceleration", maxAcceleration);
+  v("brakingDeceleration", brakingDeceleration);
+  v("airControl", airControl);
+  v("gravityScale", gravityScale);
+  v("canEverJump", canEverJump);
+  v("jumpImpulse", _jumpImpulse);
+  v("jumpMaxPostGroundedTime", jumpMaxPostGroundedTime);
+  v("jumpMaxPreGroundedTime", jumpMaxPreGroundedTime);
+  v("jumpMaxCount", jumpMaxCount);
+  v("interpolate", interpolate);
+  if (v.reading()) {
+    auto& c = v.context();
+    if (!(radius > 0)) c.Fail("radius must be above 0");
+    if (!(height >= 2 * radius)) c.Fail("height must be at least twice the radius");
+    if (_jumpImpulse < 0) c.Fail("jumpImpulse must not be negative");
+    if (jumpMaxCount < 0) c.Fail("jumpMaxCount must not be negative");
+    if (skinWidth < 0 || stepOffset < 0) c.Fail("skinWidth and stepOffset must not be negative");
+  }
+}
+
+btCollisionShape* CharacterBody::CreateShape(Vec3) const {
+  return new btCapsuleShape(radius, std::max(0.0f, height - 2 * radius));
+}
+
+void CharacterBody::OnEnable() {
+  _world = &PhysicsWorld::Get();
+  // Enabling (again) puts the body where its Transform is.
+  _position = _prevPosition = _lastWritten = transform().position();
+  _hasPose = true;
+  Collider::OnEnable();
+}
+
+void CharacterBody::SetVelocity(Vec3 v) {
+  _velocity = v;
+  if (v.y > 0) _grounded = false;
+}
+
+void CharacterBody::Jump() {
+  if (_jumpRequested) return;
+  _jumpRequested = true;
+  _jumpConsumed = false;
+  _jumpRequestAge = 0;
+}
+
+void CharacterBody::StopJumping() {
+  _jumpRequested = false;
+  _jumpConsumed = false;
+}
+
+void CharacterBody::TeleportPosition(Vec3 newPosition, bool interpolated, bool updateGround) {
+  _position = newPosition;
+  if (!interpolated || !interpolate) {
+    _prevPosition = newPosition;
+    transform().SetPosition(newPosition);
+    _lastWritten = transform().position();
+  }
+  if (_world && registered()) _world->PlaceCharacter(*this, newPosition);
+  if (updateGround) {
+    Vec3 g, n;
+    bool was = _grounded;
+    _grounded = ProbeGround(stepOffset + skinWidth + GROUND_SNAP, g, n);
+    if (_grounded) {
+      _velocity.y = 0;
+      _fallingTime = 0;
+      _jumpCount = 0;
+      _jumpedSinceGrounded = false;
+      if (!was) FoundGroundHandler.Raise(g, n);
+    }
+  }
+}
+
+bool CharacterBody::Sweep(Vec3 from, Vec3 to, float& fraction, Vec3& normal, Vec3& point) const {
+  if (!_world) return false;
+  Vec3 off = CapsuleOffset();
+  auto hit = _world->SweepCapsule(radius, std::max(0.0f, height - 2 * radius), from + off, to + off,
+                                  _world->CollisionMask(gameObject().layer), &gameObject());
+  if (!hit) return false;
+  fraction = hit->fraction;
+  normal = hit->normal;
+  point = hit->point;
+  return true;
+}
+
+// Collide and slide: move until something blocks, then go on along it (up to four planes).
+Vec3 CharacterBody::Slide(Vec3 p, Vec3 move, bool* hitSomething) const {
+  for (int i = 0; i < 4 && move.SqrLength() > 1e-12f; ++i) {
+    float f;
+    Vec3 n, h;
+    if (!Sweep(p, p + move, f, n, h)) return p + move;
+    if (hitSomething) *hitSomething = true;
+    const float len = move.Length();
+    // The rest of the move is what is left of its length, not (1 - f): the
+    // skin must not eat into the slide.
+    const float d = std::max(0.0f, f * len - skinWidth);
+    p += move * (d / len);
+    move *= (len - d) / len;
+    const float into = Dot(move, n);
+    if (into < 0) move -= n * into;
+  }
+  return p;
+}
+
+bool CharacterBody::Walkable(Vec3 hitPoint, Vec3 normal, Vec3 feet) const {
+  const float minUp = std::cos(slopeLimit * DEG2RAD);
+  if (normal.y >= minUp) return true;
+  if (normal.y <= 0) return false;
+  // On the corner of a ledge the capsule sees a tilted normal. A short ray
+  // just inside the corner tells whether there is walkable ground there.
+  Vec3 inward = Horizontal(hitPoint - feet);
+  inward = inward.SqrLength() > 1e-8f ? inward.Normalized() : Horizontal(-normal).Normalized();
+  Vec3 origin = hitPoint + inward * 0.02f + UP * 0.05f;
+  for (auto& hit : _world->RaycastAll(origin, -UP, 0.1f, _world->CollisionMask(gameObject().layer),
+                                      QueryTriggerInteraction::Ignore)) {
+    if (hit.object && hit.object->transform().IsChildOf(&transform())) continue;
+    return hit.normal.y >= minUp;
+  }
+  return false;
+}
+
+bool CharacterBody::ProbeGround(float distance, Vec3& ground, Vec3& normal) {
+  float f;
+  Vec3 n, h;
+  if (!Sweep(_position, _position - UP * distance, f, n, h) || !Walkable(h, n, _position)) return false;
+  _position -= UP * std::max(0.0f, f * distance - skinWidth);
+  if (_world && registered()) _world->PlaceCharacter(*this, _position);
+  ground = h;
+  normal = n;
+  _groundNormal = n;
+  return true;
+}
+
+void CharacterBody::SyncFromTransform() {
+  const Vec3 t = transform().position();
+  if (t == _lastWritten) return;
+  // Game code moved the Transform: the body goes there.
+  _position = _prevPosition = _lastWritten = t;
+  if (_world) _world->PlaceCharacter(*this, t);
+}
+
+void CharacterBody::FixedStep(float dt) {
+  if (!_world || dt <= 0) return;
+  SyncFromTransform();
+  PreSimulationStep(dt);
+  _prevPosition = _position;
+  const bool wasGrounded = _grounded;
+
+  // Walking: accelerate the horizontal velocity towards the wished one.
+  Vec3 dir = Horizontal(_movementDirection);
+  if (dir.SqrLength() > 1) dir = dir.Normalized();
+  const Vec3 wish = dir * maxWalkSpeed;
+  Vec3 vh = Horizontal(_velocity);
+  const float rate = (wish.SqrLength() > 0 ? maxAcceleration : brakingDeceleration) * (_grounded ? 1 : airControl);
+  Vec3 delta = wish - vh;
+  const float dl = delta.Length(), maxDelta = rate * dt;
+  if (dl > maxDelta) delta *= maxDelta / dl;
+  vh += delta;
+  float vy = _velocity.y;
+
+  // Jumping: a ground jump within the grace time, then mid-air jumps up to the count.
+  bool jumped = false;
+  if (_jumpRequested && !_jumpConsumed) {
+    const bool groundJump = !_jumpedSinceGrounded && (_grounded || _fallingTime < jumpMaxPostGroundedTime);
+    const bool airJump = !groundJump && !_grounded && _jumpCount >= 1;
+    if (canEverJump && _jumpCount < jumpMaxCount && (groundJump || airJump)) {
+      vy = _jumpImpulse;
+      _jumpCount++;
+      _jumpedSinceGrounded = true;
+      _jumpConsumed = true;
+      _grounded = false;
+      jumped = true;
+    } else {
+      _jumpRequestAge += dt;
+      if (_jumpRequestAge > jumpMaxPreGroundedTime) _jumpConsumed = true;
+    }
+  }
+  if (!jumped) vy += _world->gravity().y * gravityScale * dt;
+
+  Vec3 p = _position;
+  float lifted = 0;
+  if (_grounded) {
+    Vec3 q = Slide(p, UP * stepOffset);
+    lifted = q.y - p.y;
+    p = q;
+  }
+  const Vec3 before = p;
+  p = Slide(p, vh * dt);
+  // Walls take away the blocked part of the velocity.
+  const Vec3 actual = Horizontal(p - before) / dt;
+  if (actual.SqrLength() < vh.SqrLength()) vh = actual;
+
+  Vec3 groundPoint, groundNormal{0, 1, 0};
+  bool landed = false;
+  const float dy = vy * dt;
+  if (dy > 0) {
+    Vec3 q = Slide(p, UP * dy);
+    if (q.y - p.y < 0.9f * dy) vy = 0;  // head against a ceiling
+    p = q;
+    _grounded = false;
+  } else {
+    const float drop = lifted - dy + (wasGrounded ? GROUND_SNAP : 0.0f);
+    float f;
+    Vec3 n, h;
+    if (drop > 0 && Sweep(p, p - UP * drop, f, n, h) && Walkable(h, n, p)) {
+      p -= UP * std::max(0.0f, f * drop - skinWidth);
+      landed = true;
+      groundPoint = h;
+      groundNormal = n;
+      vy = 0;
+    } else {
+      p = Slide(p, -UP * (lifted - dy));
+    }
+    _grounded = landed;
+  }
+
+  _position = p;
+  _velocity = {vh.x, vy, vh.z};
+  _world->PlaceCharacter(*this, p);
+  if (_grounded) {
+    _groundNormal = groundNormal;
+    _fallingTime = 0;
+    _jumpCount = 0;
+    _jumpedSinceGrounded = false;
+  } else {
+    _fallingTime += dt;
+    // Past the grace time without a jump, the ground jump is gone.
+    if (_fallingTime >= jumpMaxPostGroundedTime && _jumpCount == 0) _jumpCount = 1;
+  }
+  if (_grounded && !wasGrounded) FoundGroundHandler.Raise(groundPoint, groundNormal);
+}
+
+void CharacterBody::WritePose(float alpha) {
+  const Vec3 p = interpolate ? Lerp(_prevPosition, _position, alpha) : _position;
+  transform().SetPosition(p);
+  _lastWritten = transform().position();
+}
+
+}  // namespace engine
