@@ -72,6 +72,7 @@ class Input {
   void ReleaseAll();  // focus lost: every key and touch lets go
 
  private:
+  friend class InputReplay;  // puts a recorded frame back exactly (InputRecording.h)
   static size_t Index(Key k) { return static_cast<size_t>(k) < kKeys ? static_cast<size_t>(k) : 0; }
   static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
   std::array<bool, kKeys> _held{}, _down{}, _up{};
