@@ -222,11 +222,19 @@ std::vector<SceneObject*> BuildAll(Build& b, const Json& objects, Transform* par
     for (const Json& oj : objects) roots.push_back(BuildObject(b, oj, parent));
     b.ctx.objectId.clear();
     b.ctx.objectName.clear();
-    b.ctx.ResolveAll([&](const std::string& id) -> SceneObject* {
-      auto it = b.ids.find(id);
-      if (it != b.ids.end()) return it->second;
-      auto ex = b.external.find(id);
-      return ex == b.external.end() ? nullptr : ex->second;
+    b.ctx.ResolveAll([&](const std::string& ref) -> SceneObject* {
+      // "id" names an object of this file; "id/Child/Grandchild" reaches into it
+      // by names, which is how a scene points inside a template instance.
+      auto slash = ref.find('/');
+      std::string id = ref.substr(0, slash);
+      SceneObject* o = nullptr;
+      if (auto it = b.ids.find(id); it != b.ids.end())
+        o = it->second;
+      else if (auto ex = b.external.find(id); ex != b.external.end())
+        o = ex->second;
+      if (!o || slash == std::string::npos) return o;
+      Transform* t = o->transform().Find(ref.substr(slash + 1));
+      return t ? &t->gameObject() : nullptr;
     });
   } catch (...) {
     FailWithCleanup(b);

@@ -11,7 +11,8 @@
 // active flag and transform:
 //   { "template": "templates/street_lamp.json", "id": "lamp2", "transform": {...} }
 // A template file has the same form with exactly one object in "objects".
-// Ids are local to their file; references (Ref fields) name ids. Bad data throws
+// Ids are local to their file; references (Ref fields) name ids, or
+// "id/Child/Grandchild" to reach an object inside an instance by names. Bad data throws
 // SceneDataError naming the file, the object and the field.
 #include <string>
 

@@ -139,8 +139,9 @@ TEST_F(SceneLoaderTest, TemplatesInstantiateWithLocalIdsAndDumpRoundTrips) {
   ASSERT_EQ(Load(R"({"objects": [
     {"template": "templates/pair.json", "id": "p1", "name": "First", "transform": {"position": [5, 0, 0]}},
     {"template": "templates/pair.json", "id": "p2", "name": "Second"},
-    {"name": "User", "components": [{"type": "Holder", "target": "p2"}]}
+    {"name": "User", "components": [{"type": "Holder", "target": "p2", "partner": "p1/Kid"}]}
   ]})"), "");
+  EXPECT_EQ(scene->Find("User")->GetComponent<Holder>()->partner->count, 7) << "a path reaches inside an instance";
   SceneObject* first = scene->Find("First");
   SceneObject* second = scene->Find("Second");
   ASSERT_TRUE(first && second);
