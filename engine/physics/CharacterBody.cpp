@@ -113,13 +113,19 @@ bool CharacterBody::Sweep(Vec3 from, Vec3 to, float& fraction, Vec3& normal, Vec
   return true;
 }
 
-// Collide and slide: move until something blocks, then go on along it (up to four planes).
-Vec3 CharacterBody::Slide(Vec3 p, Vec3 move, bool* hitSomething) const {
+// Collide and slide: move until something blocks, then go on along it (up to
+// four planes). A flat slide treats every contact as an upright wall, so that
+// the round bottom of the capsule cannot ride up an edge higher than the step.
+Vec3 CharacterBody::Slide(Vec3 p, Vec3 move, bool flat) const {
   for (int i = 0; i < 4 && move.SqrLength() > 1e-12f; ++i) {
     float f;
     Vec3 n, h;
     if (!Sweep(p, p + move, f, n, h)) return p + move;
-    if (hitSomething) *hitSomething = true;
+    if (flat) {
+      n = Horizontal(n);
+      if (n.SqrLength() < 1e-8f) return p + move * std::max(0.0f, (f * move.Length() - skinWidth) / move.Length());
+      n = n.Normalized();
+    }
     const float len = move.Length();
     // The rest of the move is what is left of its length, not (1 - f): the
     // skin must not eat into the slide.
@@ -215,7 +221,7 @@ void CharacterBody::FixedStep(float dt) {
     p = q;
   }
   const Vec3 before = p;
-  p = Slide(p, vh * dt);
+  p = Slide(p, vh * dt, true);
   // Walls take away the blocked part of the velocity.
   const Vec3 actual = Horizontal(p - before) / dt;
   if (actual.SqrLength() < vh.SqrLength()) vh = actual;
@@ -232,7 +238,10 @@ void CharacterBody::FixedStep(float dt) {
     const float drop = lifted - dy + (wasGrounded ? GROUND_SNAP : 0.0f);
     float f;
     Vec3 n, h;
-    if (drop > 0 && Sweep(p, p - UP * drop, f, n, h) && Walkable(h, n, p)) {
+    // Ground higher than one step above where the step began is an obstacle,
+    // however the capsule happens to perch on its edge.
+    const float highestGround = _position.y + stepOffset + skinWidth + 1e-3f;
+    if (drop > 0 && Sweep(p, p - UP * drop, f, n, h) && h.y <= highestGround && Walkable(h, n, p)) {
       p -= UP * std::max(0.0f, f * drop - skinWidth);
       landed = true;
       groundPoint = h;

@@ -83,7 +83,7 @@ class CharacterBody : public Collider {
   void FixedStep(float dt);
   void WritePose(float alpha);
   bool Sweep(Vec3 from, Vec3 to, float& fraction, Vec3& normal, Vec3& point) const;
-  Vec3 Slide(Vec3 p, Vec3 move, bool* hitSomething = nullptr) const;
+  Vec3 Slide(Vec3 p, Vec3 move, bool flat = false) const;
   bool Walkable(Vec3 hitPoint, Vec3 normal, Vec3 capsuleBottom) const;
   bool ProbeGround(float distance, Vec3& ground, Vec3& normal);
   void SyncFromTransform();
