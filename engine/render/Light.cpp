@@ -9,7 +9,7 @@ namespace engine {
 LO_REGISTER_COMPONENT(Light);
 
 void Light::Fields(FieldVisitor &v) {
-  v("type", type);
+  v("lightType", type);  // "type" names the component class in scene data
   v("color", color);
   v("intensity", intensity);
   v("range", range);
