@@ -88,6 +88,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void Goto(double position);
   // True once the target given to SetTarget has been destroyed.
   bool TargetDestroyed() const { return _hasTarget && _targetLife.expired(); }
+  // Nothing left to animate: the target is gone (a sequence: or every tween in it).
+  // Checked every frame, paused or not.
+  virtual bool Orphaned() const { return TargetDestroyed(); }
 
  protected:
   // Captures start values; runs once, when the delay has passed.

@@ -16,6 +16,8 @@ class DelayedCallTween : public Tween {
 };
 
 bool Managed(const std::shared_ptr<Tween>& t) { return t->IsActive() && !t->InSequence(); }
+// Tweens without an id are never reached by id, not even by the empty one.
+bool HasId(const Tween& t, const std::string& id) { return !id.empty() && t.id() == id; }
 }  // namespace
 
 TweenManager& TweenManager::Get() { return Engine::Get().GetSubsystem<TweenManager>(); }
@@ -57,7 +59,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
   for (size_t i = 0; i < n; ++i) {
     std::shared_ptr<Tween> t = _tweens[i];
     if (!Managed(t)) continue;
-    if (t->TargetDestroyed()) {
+    if (t->Orphaned()) {
       t->KillSilently();
       continue;
     }
@@ -78,7 +80,7 @@ int TweenManager::ForEach(Pred&& pred, Act&& act) {
 }
 
 int TweenManager::Kill(const std::string& id, bool complete) {
-  return ForEach([&](Tween& t) { return t.id() == id; }, [&](Tween& t) { t.Kill(complete); });
+  return ForEach([&](Tween& t) { return HasId(t, id); }, [&](Tween& t) { t.Kill(complete); });
 }
 int TweenManager::Kill(const Object* target, bool complete) {
   return ForEach([&](Tween& t) { return target && t.target() == target; }, [&](Tween& t) { t.Kill(complete); });
@@ -87,13 +89,13 @@ int TweenManager::KillAll(bool complete) {
   return ForEach([](Tween&) { return true; }, [&](Tween& t) { t.Kill(complete); });
 }
 int TweenManager::Pause(const std::string& id) {
-  return ForEach([&](Tween& t) { return t.id() == id; }, [](Tween& t) { t.Pause(); });
+  return ForEach([&](Tween& t) { return HasId(t, id); }, [](Tween& t) { t.Pause(); });
 }
 int TweenManager::Pause(const Object* target) {
   return ForEach([&](Tween& t) { return target && t.target() == target; }, [](Tween& t) { t.Pause(); });
 }
 int TweenManager::Play(const std::string& id) {
-  return ForEach([&](Tween& t) { return t.id() == id; }, [](Tween& t) { t.Play(); });
+  return ForEach([&](Tween& t) { return HasId(t, id); }, [](Tween& t) { t.Play(); });
 }
 int TweenManager::Play(const Object* target) {
   return ForEach([&](Tween& t) { return target && t.target() == target; }, [](Tween& t) { t.Play(); });
@@ -104,11 +106,11 @@ int TweenManager::ActiveCount() const {
 }
 int TweenManager::ActiveCount(const std::string& id) const {
   return static_cast<int>(
-      std::count_if(_tweens.begin(), _tweens.end(), [&](auto& t) { return Managed(t) && t->id() == id; }));
+      std::count_if(_tweens.begin(), _tweens.end(), [&](auto& t) { return Managed(t) && HasId(*t, id); }));
 }
 int TweenManager::PlayingCount(const std::string& id) const {
   return static_cast<int>(std::count_if(_tweens.begin(), _tweens.end(),
-                                        [&](auto& t) { return Managed(t) && t->id() == id && t->IsPlaying(); }));
+                                        [&](auto& t) { return Managed(t) && HasId(*t, id) && t->IsPlaying(); }));
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 //   tweens.Kill("Lesson");
 //
 // Id and target calls act on top-level tweens (a sequence's children go with it).
+// The empty id and a null target reach nothing.
 #include <memory>
 #include <string>
 #include <vector>

@@ -39,7 +39,6 @@ void TweenSequence::InsertCallback(float at, Callback cb) {
 }
 
 void TweenSequence::Render(float from, float to) {
-  bool anyTween = false, anyAlive = false;
   if (to >= from) {
     for (size_t i = 0; i < _items.size() && !IsKilled(); ++i) {
       Item& it = _items[i];
@@ -60,12 +59,18 @@ void TweenSequence::Render(float from, float to) {
       if (it.tween && from + EPS >= it.start) it.tween->Goto(std::max(to - it.start, 0.0f));
     }
   }
+  if (!IsKilled() && Orphaned()) KillSilently();
+}
+
+bool TweenSequence::Orphaned() const {
+  if (TargetDestroyed()) return true;
+  bool anyTween = false;
   for (auto& it : _items)
     if (it.tween) {
       anyTween = true;
-      anyAlive = anyAlive || !it.tween->IsKilled();
+      if (!it.tween->IsKilled() && !it.tween->TargetDestroyed()) return false;
     }
-  if (anyTween && !anyAlive && !IsKilled()) KillSilently();
+  return anyTween;
 }
 
 void TweenSequence::BeginCycle() {

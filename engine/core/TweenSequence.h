@@ -33,6 +33,7 @@ class TweenSequence : public Tween {
   void InsertCallback(float atSeconds, Callback callback);
 
   size_t ChildCount() const { return _items.size(); }
+  bool Orphaned() const override;
 
  protected:
   float Cycle() const override { return _length; }

@@ -166,6 +166,12 @@ TEST_F(TweenTest, IdsPauseResumeAndKillTogether) {
   EXPECT_TRUE(hc.IsActive());
   EXPECT_EQ(tweens.Kill("Lesson"), 0);
   EXPECT_EQ(tweens.Kill("Nobody"), 0);
+  // Tweens without an id are out of reach of every id, the empty one included.
+  float plain = 0;
+  tweens.To<float>([&] { return plain; }, [&](const float& x) { plain = x; }, 1.0f, 1.0f);
+  EXPECT_EQ(tweens.Pause(""), 0);
+  EXPECT_EQ(tweens.Kill(""), 0);
+  EXPECT_EQ(tweens.ActiveCount(), 2);
 }
 
 TEST_F(TweenTest, KillByIdWithCompleteCallsEachCallbackOnce) {

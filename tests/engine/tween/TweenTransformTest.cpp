@@ -81,6 +81,18 @@ TEST_F(TweenTransformTest, ASequenceWhoseTargetsAreGoneDiesToo) {
   SceneObject::Destroy(other);
   Frames(70);
   EXPECT_FALSE(seq.IsActive());
+
+  // A paused sequence notices too (nothing would ever resume it for its targets).
+  SceneObject* third = scene->CreateObject("Third");
+  auto paused = TweenManager::Get().CreateSequence();
+  paused.Append(DoScale(third->transform(), 2, 0.5f));
+  paused.SetLoops(-1).SetId("Paused");
+  Frames(5);
+  TweenManager::Get().Pause("Paused");
+  SceneObject::Destroy(third);
+  Frames(2);
+  EXPECT_FALSE(paused.IsActive());
+  EXPECT_EQ(TweenManager::Get().ActiveCount(), 0);
 }
 
 TEST_F(TweenTransformTest, TimeScaleZeroFreezesScaledTweensOnly) {
