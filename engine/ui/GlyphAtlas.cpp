@@ -57,29 +57,31 @@ bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned 
     _faces[f] = std::move(face);
   }
 
-  const auto& ranges = Ranges();
+  // Only the code points a face has are packed: stb reports a failed pack for
+  // the empty rectangles of missing ones.
+  std::vector<int> codepoints[2];
+  for (int f = 0; f < 2; ++f)
+    for (auto [first, last] : Ranges())
+      for (uint32_t cp = first; cp <= last; ++cp)
+        if (stbtt_FindGlyphIndex(&_faces[f]->info, static_cast<int>(cp)) != 0)
+          codepoints[f].push_back(static_cast<int>(cp));
+
   // Start small and grow: the set of glyphs is fixed, only the size varies.
   const std::pair<int, int> sizes[] = {{1024, 1024}, {2048, 1024}, {2048, 2048}, {4096, 2048}, {4096, 4096}};
   for (auto [w, h] : sizes) {
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h, 0);
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 2, nullptr)) return fail("cannot start packing the font atlas");
-    stbtt_PackSetSkipMissingCodepoints(&pc, 1);
     bool ok = true;
-    std::vector<std::vector<stbtt_packedchar>> packed[2];
+    std::vector<stbtt_packedchar> packed[2];
     for (int f = 0; f < 2 && ok; ++f) {
-      std::vector<stbtt_pack_range> pr;
-      packed[f].resize(ranges.size());
-      for (size_t r = 0; r < ranges.size(); ++r) {
-        packed[f][r].resize(ranges[r].second - ranges[r].first + 1);
-        stbtt_pack_range range{};
-        range.font_size = BAKE_SIZE;
-        range.first_unicode_codepoint_in_range = static_cast<int>(ranges[r].first);
-        range.num_chars = static_cast<int>(packed[f][r].size());
-        range.chardata_for_range = packed[f][r].data();
-        pr.push_back(range);
-      }
-      ok = stbtt_PackFontRanges(&pc, _faces[f]->data.data(), 0, pr.data(), static_cast<int>(pr.size())) != 0;
+      packed[f].resize(codepoints[f].size());
+      stbtt_pack_range range{};
+      range.font_size = BAKE_SIZE;
+      range.array_of_unicode_codepoints = codepoints[f].data();
+      range.num_chars = static_cast<int>(codepoints[f].size());
+      range.chardata_for_range = packed[f].data();
+      ok = stbtt_PackFontRanges(&pc, _faces[f]->data.data(), 0, &range, 1) != 0;
     }
     stbtt_PackEnd(&pc);
     if (!ok) continue;
@@ -87,24 +89,20 @@ bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned 
     for (int f = 0; f < 2; ++f) {
       Face& face = *_faces[f];
       face.glyphs.clear();
-      for (size_t r = 0; r < ranges.size(); ++r)
-        for (size_t i = 0; i < packed[f][r].size(); ++i) {
-          uint32_t cp = ranges[r].first + static_cast<uint32_t>(i);
-          // Skipped code points have no glyph in this face.
-          if (stbtt_FindGlyphIndex(&face.info, static_cast<int>(cp)) == 0) continue;
-          const stbtt_packedchar& p = packed[f][r][i];
-          GlyphInfo g;
-          g.x0 = p.xoff;
-          g.x1 = p.xoff2;
-          g.y0 = -p.yoff2;  // stb counts y downwards
-          g.y1 = -p.yoff;
-          g.u0 = p.x0 / static_cast<float>(w);
-          g.u1 = p.x1 / static_cast<float>(w);
-          g.v0 = p.y0 / static_cast<float>(h);
-          g.v1 = p.y1 / static_cast<float>(h);
-          g.advance = p.xadvance;
-          face.glyphs[cp] = g;
-        }
+      for (size_t i = 0; i < packed[f].size(); ++i) {
+        const stbtt_packedchar& p = packed[f][i];
+        GlyphInfo g;
+        g.x0 = p.xoff;
+        g.x1 = p.xoff2;
+        g.y0 = -p.yoff2;  // stb counts y downwards
+        g.y1 = -p.yoff;
+        g.u0 = p.x0 / static_cast<float>(w);
+        g.u1 = p.x1 / static_cast<float>(w);
+        g.v0 = p.y0 / static_cast<float>(h);
+        g.v1 = p.y1 / static_cast<float>(h);
+        g.advance = p.xadvance;
+        face.glyphs[static_cast<uint32_t>(codepoints[f][i])] = g;
+      }
     }
     _image.width = w;
     _image.height = h;

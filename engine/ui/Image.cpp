@@ -14,7 +14,7 @@ LO_REGISTER_COMPONENT(Image);
 void Image::Fields(FieldVisitor& v) {
   Graphic::Fields(v);
   v("sprite", _sprite);
-  v("type", _type);
+  v("imageType", _type);  // "type" names the component class in scene data
   v("fillMethod", _fillMethod);
   v("fillOrigin", _fillOrigin);
   v("fillClockwise", _fillClockwise);
@@ -93,7 +93,7 @@ void Image::Populate(const UiRect& rect, UiBatch& out) {
   out.texture = UiSystem::WHITE_TEXTURE;
   if (!_renderTarget.empty()) {
     // Render targets keep the GL row order: their first row is the bottom.
-    if (UiSystem* ui = UiSystem::Current()) out.texture = ui->RenderTargetId(_renderTarget);
+    out.texture = UiSystem::RenderTargetId(_renderTarget);
   } else if (!_sprite.empty()) {
     int id = _sprite.id();
     if (id != UiSystem::WHITE_TEXTURE) {

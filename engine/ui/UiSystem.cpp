@@ -191,21 +191,6 @@ UiDrawList UiSystem::BuildDrawList(Vec2 screen) {
 
 const UiImage& UiSystem::FontAtlas() { return GlyphAtlas::Shared().image(); }
 
-int UiSystem::RenderTargetId(const std::string& name) {
-  auto it = _renderTargets.find(name);
-  if (it != _renderTargets.end()) return it->second;
-  int id = RENDER_TARGET_BASE + static_cast<int>(_renderTargetNames.size());
-  _renderTargetNames.push_back(name);
-  _renderTargets[name] = id;
-  return id;
-}
-
-const std::string* UiSystem::RenderTargetName(int id) const {
-  int i = id - RENDER_TARGET_BASE;
-  if (i < 0 || i >= static_cast<int>(_renderTargetNames.size())) return nullptr;
-  return &_renderTargetNames[i];
-}
-
 // ---------- pointer ----------
 
 Graphic* UiSystem::Raycast(Vec2 screenPos) {

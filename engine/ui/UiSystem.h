@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RenderTargetIds.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Subsystem.h"
 #include "engine/ui/CanvasGroup.h"
@@ -34,8 +35,8 @@ class UiSystem : public Subsystem {
  public:
   static constexpr int WHITE_TEXTURE = SpriteLibrary::WHITE_TEXTURE;
   static constexpr int FONT_TEXTURE = 1;
-  // Render targets shown by images get ids from here up.
-  static constexpr int RENDER_TARGET_BASE = 1 << 20;
+  // Render targets shown by images get ids from here up (the renderer's table).
+  static constexpr int RENDER_TARGET_BASE = RenderTargetIds::FIRST_ID;
 
   UiSystem();
   ~UiSystem() override;
@@ -57,9 +58,9 @@ class UiSystem : public Subsystem {
   int SpriteId(const std::string& name) { return _sprites.Id(name); }
   const std::string* SpriteName(int id) const { return _sprites.Name(id); }
   // Render targets by name, for images that show a camera.
-  int RenderTargetId(const std::string& name);
-  const std::string* RenderTargetName(int id) const;
-  static bool IsRenderTargetId(int id) { return id >= RENDER_TARGET_BASE; }
+  static int RenderTargetId(const std::string& name) { return RenderTargetIds::IdOf(name); }
+  static std::string RenderTargetName(int id) { return RenderTargetIds::NameOf(id); }
+  static bool IsRenderTargetId(int id) { return RenderTargetIds::IsRenderTargetId(id); }
 
   // --- layout ---
   // Lays out every canvas for the screen size (PreUpdate and BuildDrawList do it too).
@@ -113,8 +114,6 @@ class UiSystem : public Subsystem {
   void UpdateHover(Pointer& p, Graphic* hit);
 
   SpriteLibrary _sprites;
-  std::map<std::string, int> _renderTargets;
-  std::vector<std::string> _renderTargetNames;
   std::map<int, Pointer> _pointers;  // by finger id; the mouse under MOUSE_POINTER_ID
   Vec2 _screenSize{1280, 720};
   bool _mouseAsPointer = true;

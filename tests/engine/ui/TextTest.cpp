@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UiSystem.h"
+
+using namespace engine;
+
+namespace {
+
+const GlyphAtlas& Atlas() {
+  const GlyphAtlas& a = GlyphAtlas::Shared();
+  EXPECT_TRUE(a.ready()) << "the game's fonts did not load from assets/fonts";
+  return a;
+}
+
+TextSettings At(float size, TextAnchor anchor = TextAnchor::UpperLeft, bool wrap = true) {
+  TextSettings s;
+  s.fontSize = size;
+  s.alignment = anchor;
+  s.wrapping = wrap;
+  return s;
+}
+
+float WidthOf(const std::string& s, float size = GlyphAtlas::BAKE_SIZE) {
+  return LayoutText(Atlas(), s, {}, At(size, TextAnchor::UpperLeft, false)).width;
+}
+
+std::vector<std::string> Lines(const TextLayoutResult& r) {
+  std::vector<std::string> out;
+  for (auto& l : r.lines) out.push_back(EncodeUtf8(l.text));
+  return out;
+}
+
+}  // namespace
+
+TEST(Utf8, DecodesTextAndReplacesBrokenBytes) {
+  struct Case {
+    const char* bytes;
+    std::u32string want;
+  } cases[] = {
+      {"abc", U"abc"},
+      {"\xD0\x96", U"\u0416"},                              // Ж
+      {"\xC5\x9F\xC4\x9F\xC4\xB0", U"\u015F\u011F\u0130"},  // ş ğ İ
+      {"\xE2\x82\xAC", U"\u20AC"},                          // €
+      {"\xF0\x9F\x98\x80", U"\U0001F600"},                  // four bytes
+      {"\xFF", U"\uFFFD"},                                  // never valid
+      {"\xD0", U"\uFFFD"},                                  // cut short at the end
+      {"\xD0"
+       "A",
+       U"\uFFFD"
+       "A"},                                    // cut short before an ASCII letter, which survives
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong '/'
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate half is not text
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeUtf8(c.bytes), c.want) << "bytes " << c.bytes;
+  }
+  std::string mixed = "Şiş kebap · İstanbul · Ночная смена — €5";
+  EXPECT_EQ(EncodeUtf8(DecodeUtf8(mixed)), mixed);
+}
+
+TEST(GlyphAtlasTest, HoldsTheLettersOfEveryGameLanguageInBothStyles) {
+  const GlyphAtlas& a = Atlas();
+  ASSERT_TRUE(a.ready());
+  EXPECT_EQ(a.image().channels, 1);
+  EXPECT_EQ(a.image().pixels.size(), static_cast<size_t>(a.image().width) * a.image().height);
+  std::u32string letters =
+      DecodeUtf8("şğİıŞĞüöçÜÖÇ ыЖщЁйЯ ñÑáéíóú¿¡ äöüßÄ — «»…€₽₺");
+  for (FontStyle style : {FontStyle::Regular, FontStyle::Bold})
+    for (char32_t c : letters) {
+      const GlyphInfo* g = a.Glyph(style, c);
+      ASSERT_NE(g, nullptr) << "U+" << std::hex << static_cast<uint32_t>(c) << " style " << static_cast<int>(style);
+      if (c != U' ') {
+        EXPECT_TRUE(g->visible()) << "U+" << std::hex << static_cast<uint32_t>(c);
+        EXPECT_GT(g->advance, 0);
+      }
+    }
+  // The dotted capital I is taller than the dotless one: the dot made it into the atlas.
+  EXPECT_GT(a.Glyph(FontStyle::Regular, U'\u0130')->y1, a.Glyph(FontStyle::Regular, U'I')->y1);
+  // Bold is drawn wider.
+  EXPECT_GT(a.Glyph(FontStyle::Bold, U'Ж')->advance, a.Glyph(FontStyle::Regular, U'Ж')->advance);
+
+  const char* languages[] = {"The night shift begins", "Ночная смена начинается", "Gece vardiyası başlıyor",
+                             "Empieza el turno de noche", "Die Nachtschicht beginnt"};
+  for (const char* s : languages) {
+    auto r = LayoutText(a, s, {0, 0, 2000, 100}, At(32));
+    EXPECT_EQ(r.missingGlyphs, 0) << s;
+    EXPECT_EQ(r.lines.size(), 1u) << s;
+  }
+}
+
+TEST(TextLayoutTest, BreaksLinesAtNewlinesWordsAndOverlongWords) {
+  const float w = GlyphAtlas::BAKE_SIZE;
+  struct Case {
+    const char* text;
+    float width;  // 0: no wrapping
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\nb", 0, {"a", "b"}},
+      {"a\n\nb", 0, {"a", "", "b"}},
+      {"a\r\nb\rc", 0, {"a", "b", "c"}},
+      {"one two three", WidthOf("one two") + 1, {"one two", "three"}},
+      {"one two three", WidthOf("one two") - 1, {"one", "two", "three"}},
+      {"one    two", WidthOf("one") + 1, {"one", "two"}},  // the spaces at the break go
+      {"abcdefghij", WidthOf("abcde") + 0.5f, {"abcde", "fghij"}},
+      {"Gece vardiyası başlıyor", WidthOf("Gece vardiyası") + 1, {"Gece vardiyası", "başlıyor"}},
+      {"Ночная смена", WidthOf("Ночная") + 1, {"Ночная", "смена"}},
+      {"", 0, {""}},
+  };
+  for (const auto& c : cases) {
+    TextSettings s = At(w, TextAnchor::UpperLeft, c.width > 0);
+    auto r = LayoutText(Atlas(), c.text, {0, 0, c.width, 500}, s);
+    EXPECT_EQ(Lines(r), c.lines) << "'" << c.text << "' in width " << c.width;
+    for (auto& l : r.lines)
+      if (c.width > 0) EXPECT_LE(l.width, c.width + 1e-3f) << "'" << c.text << "'";
+  }
+  // Without wrapping a long text stays on one line whatever the width.
+  auto r = LayoutText(Atlas(), "one two three", {0, 0, 10, 100}, At(w, TextAnchor::UpperLeft, false));
+  EXPECT_EQ(r.lines.size(), 1u);
+}
+
+TEST(TextLayoutTest, NineAlignmentsPlaceTheBlock) {
+  const GlyphAtlas& a = Atlas();
+  const float size = 24, scale = size / GlyphAtlas::BAKE_SIZE;
+  const float ascent = a.ascent(FontStyle::Regular) * scale, descent = a.descent(FontStyle::Regular) * scale;
+  const UiRect rect{-200, -150, 400, 300};  // origin at the centre, as an element's own space
+  const float lineW = WidthOf("Hi", size), blockH = ascent - descent;
+  struct Case {
+    TextAnchor anchor;
+    float left, baseline;
+  } cases[] = {
+      {TextAnchor::UpperLeft, -200, 150 - ascent},
+      {TextAnchor::UpperCenter, -lineW / 2, 150 - ascent},
+      {TextAnchor::UpperRight, 200 - lineW, 150 - ascent},
+      {TextAnchor::MiddleLeft, -200, blockH / 2 - ascent},
+      {TextAnchor::MiddleCenter, -lineW / 2, blockH / 2 - ascent},
+      {TextAnchor::MiddleRight, 200 - lineW, blockH / 2 - ascent},
+      {TextAnchor::LowerLeft, -200, -150 - descent},
+      {TextAnchor::LowerCenter, -lineW / 2, -150 - descent},
+      {TextAnchor::LowerRight, 200 - lineW, -150 - descent},
+  };
+  for (const auto& c : cases) {
+    auto r = LayoutText(a, "Hi", rect, At(size, c.anchor));
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_NEAR(r.lines[0].left, c.left, 1e-3f) << static_cast<int>(c.anchor);
+    EXPECT_NEAR(r.lines[0].baseline, c.baseline, 1e-3f) << static_cast<int>(c.anchor);
+    ASSERT_FALSE(r.glyphs.empty());
+    EXPECT_NEAR(r.height, blockH, 1e-3f);
+  }
+}
+
+TEST(TextLayoutTest, SizeAndLineSpacingScaleTheLayout) {
+  const GlyphAtlas& a = Atlas();
+  const float lineGapBake =
+      a.ascent(FontStyle::Regular) - a.descent(FontStyle::Regular) + a.lineGap(FontStyle::Regular);
+  for (float spacing : {1.0f, 1.5f}) {
+    TextSettings s = At(24);
+    s.lineSpacing = spacing;
+    auto r = LayoutText(a, "first\nsecond", {0, 0, 500, 500}, s);
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_NEAR(r.lines[0].baseline - r.lines[1].baseline, lineGapBake * 0.5f * spacing, 1e-3f);
+  }
+  // Half the size, half the width; glyph quads scale the same way.
+  EXPECT_NEAR(WidthOf("Ночь", 24), WidthOf("Ночь", 48) / 2, 1e-3f);
+  auto big = LayoutText(a, "Ж", {}, At(48)), small = LayoutText(a, "Ж", {}, At(24));
+  ASSERT_EQ(big.glyphs.size(), 1u);
+  ASSERT_EQ(small.glyphs.size(), 1u);
+  EXPECT_NEAR(small.glyphs[0].max.y - small.glyphs[0].min.y, (big.glyphs[0].max.y - big.glyphs[0].min.y) / 2, 1e-3f);
+}
+
+TEST(TextLayoutTest, LettersOutsideTheAtlasDrawAsTheReplacementGlyph) {
+  auto r = LayoutText(Atlas(), "a日本b", {0, 0, 1000, 100}, At(32));
+  EXPECT_EQ(r.missingGlyphs, 2);
+  EXPECT_EQ(r.glyphs.size(), 4u) << "each missing letter still takes a visible place";
+  const GlyphInfo* rep = Atlas().Glyph(FontStyle::Regular, 0xFFFD);
+  ASSERT_NE(rep, nullptr);
+  EXPECT_NEAR(r.glyphs[1].uvMin.x, rep->u0, 1e-6f);
+}
+
+TEST(TextComponent, DrawsOneAtlasQuadPerVisibleLetter) {
+  Text t;
+  t.SetText("Ab c\nЖ");
+  t.SetFontSize(30);
+  t.SetColor({0, 1, 0, 0.5f});
+  UiBatch b;
+  t.Populate({0, 0, 300, 200}, b);
+  EXPECT_EQ(b.texture, UiSystem::FONT_TEXTURE);
+  ASSERT_EQ(b.vertices.size(), 4u * 6u);
+  for (auto& v : b.vertices) {
+    EXPECT_GE(v.uv.x, 0);
+    EXPECT_LE(v.uv.x, 1);
+    EXPECT_GE(v.uv.y, 0);
+    EXPECT_LE(v.uv.y, 1);
+    EXPECT_EQ(v.color, (Color{0, 1, 0, 0.5f}));
+  }
+  // The cached layout follows changes of text and rectangle.
+  EXPECT_EQ(t.Layout({0, 0, 300, 200}).lines.size(), 2u);
+  t.SetText("one line");
+  EXPECT_EQ(t.Layout({0, 0, 300, 200}).lines.size(), 1u);
+  EXPECT_EQ(t.Layout({0, 0, WidthOf("one", 30) + 1, 200}).lines.size(), 2u);
+  EXPECT_NEAR(t.PreferredSize().x, WidthOf("one line", 30), 1e-3f);
+}
