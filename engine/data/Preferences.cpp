@@ -256,6 +256,12 @@ void Preferences::DeleteKey(const std::string& key) {
   if (_values.erase(key)) MarkDirty();
 }
 
+std::vector<std::string> Preferences::Keys() const {
+  std::vector<std::string> keys;
+  for (auto& [k, v] : _values) keys.push_back(k);
+  return keys;
+}
+
 void Preferences::DeleteAll() {
   if (_values.empty()) return;
   _values.clear();

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/scene/Subsystem.h"
 
@@ -45,6 +46,7 @@ class Preferences : public Subsystem {
   // them could not be read back).
   void SetFloat(const std::string& key, float value);
   void DeleteKey(const std::string& key);
+  std::vector<std::string> Keys() const;  // sorted
   void DeleteAll();
 
   // Writes now if anything changed. False if the write failed (logged).

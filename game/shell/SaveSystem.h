@@ -1,0 +1,35 @@
+#pragma once
+// The save store: every stored value of the game as text in one map, written
+// whole as a compact JSON object under the preferences key "Saves" on every
+// change. Members keep the order in which keys were first added (and the stored
+// order when read back).
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/SingleInstance.h"
+
+class SaveSystem : public engine::Component, public engine::SingleInstance<SaveSystem> {
+  LO_COMPONENT(SaveSystem)
+ public:
+  static constexpr const char* SAVES_KEY = "Saves";
+
+  // Registers (or, if a live store is already registered, destroys its own scene
+  // object), then loads the map either way.
+  void Awake() override;
+  void OnDestroy() override;
+
+  // The stored value, or defaultValue when the key is absent or holds "".
+  std::string GiveInfo(const std::string& infoKey, const std::string& defaultValue) const;
+  // Adds or replaces the entry and writes the whole map under "Saves".
+  void SaveInfo(const std::string& infoKey, const std::string& infoValue);
+  // Deletes "Saves" from the preferences; the map in memory stays as it is.
+  void ResetSaves();
+  bool savesReseted() const { return _savesReseted; }
+
+ private:
+  void Load();
+
+  nlohmann::ordered_json _saves = nlohmann::ordered_json::object();
+  bool _savesReseted = false;
+};

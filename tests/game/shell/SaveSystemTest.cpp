@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/data/Preferences.h"
+#include "engine/scene/Engine.h"
+#include "game/shell/SaveSystem.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+struct SaveSystemTest : ::testing::Test {
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+  Scene* scene = engine->CreateEmptyScene("main", 1);
+  Preferences& prefs() { return engine->GetSubsystem<Preferences>(); }
+  void SetUp() override { Log::SetQuiet(true); }
+  void TearDown() override { Log::SetQuiet(false); }
+  SaveSystem* NewStore(const char* name = "Saves") { return scene->CreateObject(name)->AddComponent<SaveSystem>(); }
+  void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) engine->Frame(1.0f / 60.0f);
+  }
+  // The main scene reloaded: the old store goes with its object, a new one loads.
+  SaveSystem* Reload(SaveSystem* old) {
+    SceneObject::Destroy(&old->gameObject());
+    Step();
+    return NewStore();
+  }
+};
+}  // namespace
+
+TEST_F(SaveSystemTest, FirstRunGivesDefaultsAndFirstSaveWritesOneMember) {
+  SaveSystem* saves = NewStore();
+  for (const char* key : {"OnboardingEnded", "HealthCount", "TimeRemaining", "MoneyInMap", "BrindleTotalPlaytime",
+                          "FirstAdShown", "InterstitialDisabled", "MusicVolume", "MusicVolumeSeted"})
+    EXPECT_EQ(saves->GiveInfo(key, "dflt"), "dflt") << key;
+  EXPECT_FALSE(prefs().HasKey(SaveSystem::SAVES_KEY));
+  saves->SaveInfo("MoneyInMap", "150");
+  EXPECT_EQ(prefs().GetString("Saves"), R"({"MoneyInMap":"150"})");
+}
+
+TEST_F(SaveSystemTest, EmptyStoredTextCountsAsMissing) {
+  SaveSystem* saves = NewStore();
+  saves->SaveInfo("OnboardingEnded", "");
+  EXPECT_EQ(saves->GiveInfo("OnboardingEnded", "0"), "0");
+  prefs().SetString("Saves", "");
+  saves = Reload(saves);
+  EXPECT_EQ(saves->GiveInfo("OnboardingEnded", "0"), "0");
+}
+
+TEST_F(SaveSystemTest, MembersKeepFirstAddedOrderAndOneMemberPerKey) {
+  SaveSystem* saves = NewStore();
+  saves->SaveInfo("TimeRemaining", "5400");
+  saves->SaveInfo("HealthCount", "5");
+  saves->SaveInfo("TimeRemaining", "5000");
+  EXPECT_EQ(prefs().GetString("Saves"), R"({"TimeRemaining":"5000","HealthCount":"5"})");
+
+  // Read back, the stored order stays and new keys go last (not sorted).
+  prefs().SetString("Saves", R"({"Zeta":"1","Alpha":"Ş\"q\""})");
+  saves = Reload(saves);
+  EXPECT_EQ(saves->GiveInfo("Alpha", ""), "Ş\"q\"");
+  saves->SaveInfo("Mid", "3");
+  EXPECT_EQ(prefs().GetString("Saves"), R"({"Zeta":"1","Alpha":"Ş\"q\"","Mid":"3"})");
+}
+
+TEST_F(SaveSystemTest, ValuesSurviveAnApplicationRestart) {
+  std::string tmpl = (fs::temp_directory_path() / "lo-saves-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  std::string file = tmpl + "/prefs.json";
+  prefs().SetFilePath(file);
+  NewStore()->SaveInfo("OnboardingEnded", "1");
+  engine.reset();  // quit: pending preferences are written
+
+  engine = std::make_unique<Engine>();
+  scene = engine->CreateEmptyScene("main", 1);
+  prefs().SetFilePath(file);
+  EXPECT_EQ(NewStore()->GiveInfo("OnboardingEnded", "0"), "1");
+  engine.reset();
+  fs::remove_all(tmpl);
+}
+
+TEST_F(SaveSystemTest, ResetSavesDropsTheStoredCopyOnly) {
+  SaveSystem* saves = NewStore();
+  saves->SaveInfo("HealthCount", "2");
+  saves->SaveInfo("MoneyInMap", "300");
+  EXPECT_FALSE(saves->savesReseted());
+  saves->ResetSaves();
+  EXPECT_TRUE(saves->savesReseted());
+  EXPECT_FALSE(prefs().HasKey("Saves"));
+  EXPECT_EQ(saves->GiveInfo("HealthCount", "0"), "2") << "the map in memory is unchanged";
+
+  // A store that survives the reload writes the old values back with a new one.
+  saves->SaveInfo("TimeRemaining", "100");
+  EXPECT_EQ(prefs().GetString("Saves"), R"({"HealthCount":"2","MoneyInMap":"300","TimeRemaining":"100"})");
+
+  // A store re-created with the scene after a reset starts from nothing.
+  saves->ResetSaves();
+  saves = Reload(saves);
+  EXPECT_EQ(saves->GiveInfo("HealthCount", "0"), "0");
+  EXPECT_EQ(saves->GiveInfo("MoneyInMap", "0"), "0");
+  EXPECT_FALSE(saves->savesReseted());
+}
+
+TEST_F(SaveSystemTest, SecondStoreDestroysItsOwnObject) {
+  SaveSystem* first = NewStore("first");
+  first->SaveInfo("MoneyInMap", "50");
+  SaveSystem* second = NewStore("second");
+  Ref<SceneObject> secondObject(&second->gameObject());
+  EXPECT_EQ(SaveSystem::Instance(), first);
+  EXPECT_EQ(second->GiveInfo("MoneyInMap", "0"), "50") << "the newcomer still loads before it goes";
+  Step();
+  EXPECT_FALSE(secondObject);
+  EXPECT_EQ(SaveSystem::Instance(), first);
+
+  SceneObject::Destroy(&first->gameObject());
+  Step();
+  EXPECT_EQ(SaveSystem::Instance(), nullptr) << "a store whose object is gone counts as absent";
+  SaveSystem* third = NewStore("third");
+  EXPECT_EQ(SaveSystem::Instance(), third);
+}
+
+TEST_F(SaveSystemTest, UnreadableSavesAreKeptAsideAndTheStoreStartsEmpty) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"not JSON", "HealthCount=3"},
+      {"cut off", R"({"HealthCount":"3")"},
+      {"an array", R"(["HealthCount","3"])"},
+      {"a number member", R"({"HealthCount":3})"},
+      {"a nested member", R"({"HealthCount":{"v":"3"}})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs().DeleteAll();
+    prefs().SetString("Saves", c.text);
+    LogCapture log;
+    SaveSystem* saves = NewStore();
+    EXPECT_EQ(saves->GiveInfo("HealthCount", "0"), "0");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_FALSE(prefs().HasKey("Saves"));
+    auto keys = prefs().Keys();
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].rfind("Saves.corrupt-", 0), 0u) << keys[0];
+    EXPECT_EQ(prefs().GetString(keys[0]), c.text) << "kept as it was";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, keys[0]));
+
+    saves->SaveInfo("HealthCount", "4");
+    EXPECT_EQ(prefs().GetString("Saves"), R"({"HealthCount":"4"})");
+    EXPECT_EQ(prefs().GetString(keys[0]), c.text);
+    SceneObject::Destroy(&saves->gameObject());
+    Step();
+  }
+  // A "Saves" stored as a number is kept as that number.
+  prefs().DeleteAll();
+  prefs().SetFloat("Saves", 12.5f);
+  NewStore();
+  auto keys = prefs().Keys();
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_FLOAT_EQ(prefs().GetFloat(keys[0]), 12.5f);
+}
