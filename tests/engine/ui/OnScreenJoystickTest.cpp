@@ -1,7 +1,6 @@
-#include "engine/ui/OnScreenJoystick.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -55,7 +54,11 @@ TEST_F(OnScreenJoystickTest, DragFollowsTheFingerUpToTheRimAndIsTouchedUntilTheF
       {"press right of centre", Step::Down, {75, 0}, true, {0.5f, 0}, {75, 0}},
       {"drag up and left", Step::Move, {-30, 120}, true, {-0.2f, 0.8f}, {-30, 120}},
       {"beyond the rim: clamped", Step::Move, {600, 0}, true, {1, 0}, {150, 0}},
-      {"diagonal beyond the rim", Step::Move, {-300, -300}, true, {-0.70710678f, -0.70710678f},
+      {"diagonal beyond the rim",
+       Step::Move,
+       {-300, -300},
+       true,
+       {-0.70710678f, -0.70710678f},
        {-106.066017f, -106.066017f}},
       {"inside the dead zone: zero, handle still on the finger", Step::Move, {10, 5}, true, {0, 0}, {10, 5}},
       {"lifted far away from the stick", Step::Up, {900, 500}, false, {0, 0}, {10, 5}},
