@@ -1,0 +1,44 @@
+#include "game/audio/core/AudioAutoPause.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "game/audio/core/AppFocusHandle.h"
+#include "game/audio/core/AudioManagement.h"
+
+LO_REGISTER_COMPONENT(AudioAutoPause);
+
+void AudioAutoPause::Awake() {
+  if (!TryRegister(this)) {
+    engine::SceneObject::Destroy(&gameObject());
+    return;
+  }
+  gameObject().DontDestroyOnLoad();
+}
+
+void AudioAutoPause::OnEnable() {
+  if (Instance() != this) return;  // a duplicate on its way out
+  _focusId = AppFocusHandle::OnFocus.Subscribe([this] { OnFocusGained(); });
+  _unfocusId = AppFocusHandle::OnUnfocus.Subscribe([this] { OnFocusLost(); });
+  _subscribed = true;
+}
+
+void AudioAutoPause::OnDisable() {
+  if (!_subscribed) return;
+  AppFocusHandle::OnFocus.Unsubscribe(_focusId);
+  AppFocusHandle::OnUnfocus.Unsubscribe(_unfocusId);
+  _subscribed = false;
+}
+
+void AudioAutoPause::OnDestroy() { Unregister(this); }
+
+void AudioAutoPause::OnFocusLost() {
+  if (!_isFocused) return;
+  if (auto* m = AudioManagement::Instance()) m->Pause();
+  _isFocused = false;
+}
+
+void AudioAutoPause::OnFocusGained() {
+  if (_isFocused) return;
+  if (auto* m = AudioManagement::Instance()) m->Unpause();
+  _isFocused = true;
+}
