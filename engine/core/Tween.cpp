@@ -51,9 +51,9 @@ void Tween::Locate(double local, long long& cycle, float& within) const {
   within = std::clamp(within, 0.0f, static_cast<float>(d));
 }
 
-float Tween::Mapped(long long cycle, float within) const {
-  return (_loopType == LoopType::Yoyo && (cycle & 1)) ? Cycle() - within : within;
-}
+bool Tween::Backwards(long long cycle) const { return _loopType == LoopType::Yoyo && (cycle & 1); }
+
+float Tween::Mapped(long long cycle, float within) const { return Backwards(cycle) ? Cycle() - within : within; }
 
 void Tween::Fire(const Callback& cb, const char* what) {
   if (!cb) return;
@@ -130,7 +130,7 @@ void Tween::Goto(double position) {
       float within = 0;
       if (position > _delay && d > 0) Locate(position - _delay, cycle, within);
       float to = Mapped(cycle, within);
-      Render(_lastRendered, to);
+      Render(_lastRendered, to, true);
       _lastRendered = to;
     }
     --_inGoto;
@@ -152,7 +152,7 @@ void Tween::Goto(double position) {
 
   bool done = position >= total;
   if (d <= 0) {
-    Render(0, 0);
+    Render(0, 0, false);
     _lastRendered = 0;
   } else {
     long long oldCycle = 0, newCycle = 0;
@@ -166,21 +166,19 @@ void Tween::Goto(double position) {
     while (oldCycle < newCycle && !_killed) {
       // Finish the cycle we are in, then begin the next one.
       float from = Mapped(oldCycle, oldWithin), to = Mapped(oldCycle, d);
-      Render(from, to);
+      Render(from, to, Backwards(oldCycle));
       _lastRendered = to;
       if (_killed) break;
       Fire(_onStepComplete, "step");
       if (_killed || _completeRequested) break;
       ++oldCycle;
       oldWithin = 0;
-      if (_loopType == LoopType::Restart) {
-        BeginCycle();
-        _lastRendered = 0;
-      }
+      BeginCycle(_loopType == LoopType::Restart);
+      if (_loopType == LoopType::Restart) _lastRendered = 0;
     }
     if (!_killed && !_completeRequested) {
       float from = Mapped(newCycle, oldCycle == newCycle ? oldWithin : 0), to = Mapped(newCycle, newWithin);
-      Render(from, to);
+      Render(from, to, Backwards(newCycle));
       _lastRendered = to;
     }
   }

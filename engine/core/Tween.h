@@ -96,10 +96,12 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Captures start values; runs once, when the delay has passed.
   virtual void Startup() {}
   // Shows the state at cycle time `to` (yoyo cycles already mapped back),
-  // coming from cycle time `from`.
-  virtual void Render(float from, float to) = 0;
-  // A Restart loop begins a new cycle.
-  virtual void BeginCycle() {}
+  // coming from cycle time `from`; backwards when the playhead runs back
+  // through the cycle (a Yoyo loop's return, or a parent going back).
+  virtual void Render(float from, float to, bool backwards) = 0;
+  // A new cycle begins; restart: a Restart loop (play from the start again),
+  // else a Yoyo loop turning round.
+  virtual void BeginCycle(bool restart) {}
   virtual float Cycle() const { return _cycle; }
   virtual void OnKilled() {}
   // Rewinds to the start for a parent sequence's next loop.
@@ -117,6 +119,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Cycle index and time within it for a time since the end of the delay.
   void Locate(double local, long long& cycle, float& within) const;
   float Mapped(long long cycle, float within) const;
+  bool Backwards(long long cycle) const;
 
   EaseType _ease;
   float _delay = 0;

@@ -1,7 +1,9 @@
 #include "engine/core/TweenManager.h"
 
 #include <algorithm>
+#include <exception>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 
 namespace engine {
@@ -12,7 +14,7 @@ class DelayedCallTween : public Tween {
   DelayedCallTween() : Tween(0) {}
 
  protected:
-  void Render(float, float) override {}
+  void Render(float, float, bool) override {}
 };
 
 bool Managed(const std::shared_ptr<Tween>& t) { return t->IsActive() && !t->InSequence(); }
@@ -64,7 +66,14 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
       continue;
     }
     if (!t->_playing) continue;
-    t->Goto(t->Elapsed() + (t->unscaled() ? unscaledDeltaTime : deltaTime));
+    try {
+      t->Goto(t->Elapsed() + (t->unscaled() ? unscaledDeltaTime : deltaTime));
+    } catch (const std::exception& e) {
+      // A getter or setter that throws ends its tween, not the frame.
+      Log::Error("Tween",
+                 std::string("tween") + (t->id().empty() ? "" : " '" + t->id() + "'") + " stopped: " + e.what());
+      t->KillSilently();
+    }
   }
   std::erase_if(_tweens, [](const std::shared_ptr<Tween>& t) { return !Managed(t); });
 }

@@ -8,6 +8,10 @@
 //   tweens.To<float>([&] { return volume; }, [&](float v) { volume = v; }, 0.0f, 1.0f).SetUpdate(true);
 //   tweens.Kill("Lesson");
 //
+// Warning: To() touches whatever its getter and setter capture. Tie the tween
+// to that object with SetTarget (the Do... shortcuts do it) so that it dies with
+// it; an untied tween outlives scene loads.
+//
 // Id and target calls act on top-level tweens (a sequence's children go with it).
 // The empty id and a null target reach nothing.
 #include <memory>

@@ -38,8 +38,8 @@ void TweenSequence::InsertCallback(float at, Callback cb) {
   _items.push_back({nullptr, std::move(cb), at});
 }
 
-void TweenSequence::Render(float from, float to) {
-  if (to >= from) {
+void TweenSequence::Render(float from, float to, bool backwards) {
+  if (!backwards) {
     for (size_t i = 0; i < _items.size() && !IsKilled(); ++i) {
       Item& it = _items[i];
       if (to + EPS < it.start) continue;
@@ -73,11 +73,11 @@ bool TweenSequence::Orphaned() const {
   return anyTween;
 }
 
-void TweenSequence::BeginCycle() {
+void TweenSequence::BeginCycle(bool restart) {
   for (size_t i = _items.size(); i-- > 0;) {
     Item& it = _items[i];
     it.fired = false;
-    if (it.tween) it.tween->Rewind();
+    if (restart && it.tween) it.tween->Rewind();
   }
 }
 

@@ -8,7 +8,8 @@
 //   AppendCallback  a call at the current end (InsertCallback: at a given time)
 // A child's start value is read when the playhead first reaches it. Each Restart
 // loop rewinds the children and plays them again from the values they started
-// with; callbacks fire once per loop when passed forwards. A sequence whose
+// with; callbacks fire once per loop when passed forwards (a Yoyo loop passes
+// them on its forward cycles only). A sequence whose
 // tweens have all died with their targets dies too.
 //
 // Warning: a tween handed to a sequence belongs to it: the manager stops
@@ -37,8 +38,8 @@ class TweenSequence : public Tween {
 
  protected:
   float Cycle() const override { return _length; }
-  void Render(float from, float to) override;
-  void BeginCycle() override;
+  void Render(float from, float to, bool backwards) override;
+  void BeginCycle(bool restart) override;
   void OnKilled() override;
 
  private:

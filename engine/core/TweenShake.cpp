@@ -70,7 +70,7 @@ Vec3 TweenShake::OffsetAt(float t) const {
   return v;
 }
 
-void TweenShake::Render(float, float to) {
+void TweenShake::Render(float, float to, bool) {
   if (_apply) _apply(OffsetAt(to));
 }
 

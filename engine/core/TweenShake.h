@@ -42,7 +42,7 @@ class TweenShake : public Tween {
 
  protected:
   void Startup() override;
-  void Render(float, float to) override;
+  void Render(float, float to, bool) override;
 
  private:
   enum class Kind { Shake, Punch } _kind = Kind::Shake;

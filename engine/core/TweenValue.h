@@ -44,7 +44,7 @@ class TweenValue : public Tween {
     _start = _get ? _get() : T{};
     _end = relative() ? TweenBlend<T>::Add(_start, _endSetting) : _endSetting;
   }
-  void Render(float, float to) override {
+  void Render(float, float to, bool) override {
     if (_set) _set(ValueAt(to));
   }
 

@@ -102,8 +102,9 @@ TEST_F(TweenSequenceTest, EndlessRestartLoopsReplayFromTheFirstStep) {
 
 TEST_F(TweenSequenceTest, YoyoLoopsPlayTheTimelineBackwards) {
   float a = 0, b = 0;
+  int halfway = 0;
   auto seq = tweens.CreateSequence();
-  seq.Append(To(a, 1, 1)).Append(To(b, 1, 1));
+  seq.Append(To(a, 1, 1)).Append(To(b, 1, 1)).InsertCallback(1, [&] { ++halfway; });
   seq.SetLoops(2, LoopType::Yoyo);
   Advance(1.5f);
   EXPECT_FLOAT_EQ(a, 1);
@@ -117,6 +118,14 @@ TEST_F(TweenSequenceTest, YoyoLoopsPlayTheTimelineBackwards) {
   Advance(0.5f);
   EXPECT_FLOAT_EQ(a, 0);
   EXPECT_FALSE(seq.IsActive());
+  EXPECT_EQ(halfway, 1);  // passed backwards, not called again
+
+  int passes = 0;
+  auto endless = tweens.CreateSequence();
+  endless.AppendInterval(1).AppendCallback([&] { ++passes; }).AppendInterval(1);
+  endless.SetLoops(-1, LoopType::Yoyo);
+  Advance(10);  // forward cycles: 0-2, 4-6, 8-10 s
+  EXPECT_EQ(passes, 3);
 }
 
 TEST_F(TweenSequenceTest, PauseKillAndCompleteActOnTheWholeSequence) {

@@ -222,6 +222,20 @@ TEST_F(TweenTest, AFailingCallbackIsLoggedAndTheOthersGoOn) {
   EXPECT_FALSE(bad.IsActive());
 }
 
+TEST_F(TweenTest, AThrowingSetterEndsItsTweenOnly) {
+  LogCapture log;
+  Log::SetQuiet(true);
+  TweenHandle bad =
+      tweens.To<float>([] { return 0.0f; }, [](const float&) { throw OperationError("no such key"); }, 1.0f, 1.0f)
+          .SetId("Broken");
+  TweenHandle good = Float(1, 1);
+  Advance(0.5f);
+  Log::SetQuiet(false);
+  EXPECT_FALSE(bad.IsActive());
+  EXPECT_TRUE(good.IsActive());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "'Broken' stopped: no such key"));
+}
+
 TEST_F(TweenTest, TweensMadeInACallbackStartOnTheNextAdvance) {
   float other = 0;
   Float(1, 0.5f).OnComplete([&] {
