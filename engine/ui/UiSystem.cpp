@@ -340,6 +340,12 @@ void UiSystem::DispatchPointers() {
   }
   if (!touches.empty()) return;
   Vec2 pos = in.mousePosition();
+  bool held = in.GetMouseButton(0), went = in.GetMouseButtonDown(0);
+  if (!_mouseSeen) {
+    Vec2 md = in.mouseDelta();
+    if (md.x == 0 && md.y == 0 && !held && !went) return;
+    _mouseSeen = true;
+  }
   auto [it, inserted] = _pointers.try_emplace(MOUSE_POINTER_ID);
   Pointer& p = it->second;
   if (inserted) {
@@ -348,7 +354,6 @@ void UiSystem::DispatchPointers() {
   }
   Vec2 delta = pos - p.position;
   p.position = pos;
-  bool held = in.GetMouseButton(0), went = in.GetMouseButtonDown(0);
   Graphic* hit = Raycast(pos);
   Move(p, hit, delta);
   if (!p.pressed && (held || went)) {

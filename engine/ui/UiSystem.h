@@ -117,6 +117,7 @@ class UiSystem : public Subsystem {
   std::map<int, Pointer> _pointers;  // by finger id; the mouse under MOUSE_POINTER_ID
   Vec2 _screenSize{1280, 720};
   bool _mouseAsPointer = true;
+  bool _mouseSeen = false;  // no hovering by a mouse that never moved (phones, headless runs)
 };
 
 }  // namespace engine
