@@ -24,7 +24,7 @@ enum class LoopType { Restart, Yoyo };
 class TweenManager;
 class TweenSequence;
 
-class Tween : public std::enable_shared_from_this<Tween> {
+class Tween {
  public:
   using Callback = std::function<void()>;
 
