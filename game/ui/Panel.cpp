@@ -1,0 +1,49 @@
+#include "game/ui/Panel.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/UiTweens.h"
+#include "game/ads/ADSManager.h"
+#include "game/player/FirstPersonCharacterLookInput.h"
+#include "game/ui/PanelManager.h"
+
+using namespace engine;
+
+LO_REGISTER_COMPONENT(Panel);
+
+void Panel::Fields(FieldVisitor& v) {
+  v("_panelType", _panelType);
+  v("_duration", _duration);
+}
+
+void Panel::Init(FirstPersonCharacterLookInput* cameraController, PanelManager* manager, const std::string& hashKey) {
+  _cameraController = cameraController;
+  panelManager = manager;
+  _hashKey = hashKey;
+  _canvasGroup = gameObject().GetComponent<CanvasGroup>();
+  if (_canvasGroup) _canvasGroup->SetAlpha(0);
+  Active();
+}
+
+void Panel::Active() {
+  gameObject().SetActive(true);
+  if (_canvasGroup) DoFade(*_canvasGroup, 1, _duration);
+  if (_cameraController) _cameraController->DisableCameraRotate();
+  ADSManager::adsBlocked = true;
+}
+
+void Panel::Deactive() {
+  PanelDisableHandler.Raise();
+  Ref<Panel> self(this);
+  auto unload = [self] {
+    if (self && self->panelManager) self->panelManager->UnloadPanel(self.Get(), self->_hashKey, false);
+  };
+  if (_canvasGroup)
+    _tween = DoFade(*_canvasGroup, 0, _duration).OnComplete(unload);
+  else
+    unload();
+  if (_cameraController) _cameraController->EnableCameraRotate();
+  ADSManager::adsBlocked = false;
+}
+
+void Panel::OnDisable() { _tween.Kill(false); }
