@@ -20,7 +20,7 @@ struct Bounds {
     *this = FromMinMax(mn, mx);
   }
   // The world box around this local box moved by an affine matrix.
-  Bounds Transformed(const Mat4 &m) const {
+  Bounds Transformed(const Mat4& m) const {
     Vec3 c = m.MultiplyPoint(center);
     Vec3 e;
     for (int r = 0; r < 3; ++r) {
@@ -35,7 +35,7 @@ struct Bounds {
            std::max(0.0f, std::fabs(p.z - center.z) - extents.z)};
     return d.Length();
   }
-  constexpr bool operator==(const Bounds &) const = default;
+  constexpr bool operator==(const Bounds&) const = default;
 };
 
 }  // namespace engine

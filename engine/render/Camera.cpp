@@ -12,7 +12,7 @@ namespace engine {
 
 LO_REGISTER_COMPONENT(Camera);
 
-void Camera::Fields(FieldVisitor &v) {
+void Camera::Fields(FieldVisitor& v) {
   v("fieldOfView", fieldOfView);
   v("nearClipPlane", nearClipPlane);
   v("farClipPlane", farClipPlane);
@@ -35,9 +35,9 @@ void Camera::OnEnable() { RenderList<Camera>::Add(this); }
 void Camera::OnDisable() { RenderList<Camera>::Remove(this); }
 Camera::~Camera() { RenderList<Camera>::Remove(this); }
 
-Camera *Camera::main() {
-  Camera *first = nullptr;
-  for (Camera *c : RenderList<Camera>::Items()) {
+Camera* Camera::main() {
+  Camera* first = nullptr;
+  for (Camera* c : RenderList<Camera>::Items()) {
     if (c->HasTarget() || c->IsDestroyRequested() || c->gameObject().IsDestroyRequested()) continue;
     if (c->gameObject().CompareTag("MainCamera")) return c;
     if (!first) first = c;
@@ -45,9 +45,9 @@ Camera *Camera::main() {
   return first;
 }
 
-std::vector<Camera *> Camera::allCameras() {
-  std::vector<Camera *> r(RenderList<Camera>::Items());
-  std::stable_sort(r.begin(), r.end(), [](const Camera *a, const Camera *b) { return a->depth < b->depth; });
+std::vector<Camera*> Camera::allCameras() {
+  std::vector<Camera*> r(RenderList<Camera>::Items());
+  std::stable_sort(r.begin(), r.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return r;
 }
 
@@ -67,7 +67,7 @@ Mat4 Camera::projectionMatrix() const { return projectionMatrix(aspect()); }
 Mat4 Camera::projectionMatrix(float a) const { return Mat4::Perspective(fieldOfView, a, nearClipPlane, farClipPlane); }
 
 Mat4 Camera::worldToCameraMatrix() const {
-  const Transform &t = transform();
+  const Transform& t = transform();
   return Mat4::TRS(t.position(), t.rotation(), Vec3::One()).Inverse();
 }
 

@@ -26,14 +26,14 @@ enum class CameraClearFlags {
 class Camera : public Component {
   LO_COMPONENT(Camera)
  public:
-  void Fields(FieldVisitor &v) override;
+  void Fields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
   ~Camera() override;
 
-  static Camera *main();
+  static Camera* main();
   // Enabled cameras in drawing order (depth, then the order they were enabled).
-  static std::vector<Camera *> allCameras();
+  static std::vector<Camera*> allCameras();
 
   float fieldOfView = 60;  // vertical, degrees
   float nearClipPlane = 0.05f;

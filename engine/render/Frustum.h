@@ -11,10 +11,10 @@ class Frustum {
  public:
   // Planes from a projection * view matrix (GL clip space, -w..w on every
   // axis).
-  static Frustum FromMatrix(const Mat4 &viewProjection);
+  static Frustum FromMatrix(const Mat4& viewProjection);
   // False only when the box lies wholly outside one plane (conservative: a box
   // near a corner may pass although it is outside).
-  bool Intersects(const Bounds &b) const;
+  bool Intersects(const Bounds& b) const;
   bool Contains(Vec3 p) const;
 
   // Plane i: dot(n, p) + d >= 0 inside; order left, right, bottom, top, near,

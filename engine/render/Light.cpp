@@ -8,7 +8,7 @@ namespace engine {
 
 LO_REGISTER_COMPONENT(Light);
 
-void Light::Fields(FieldVisitor &v) {
+void Light::Fields(FieldVisitor& v) {
   v("lightType", type);  // "type" names the component class in scene data
   v("color", color);
   v("intensity", intensity);
@@ -25,23 +25,23 @@ void Light::OnEnable() { RenderList<Light>::Add(this); }
 void Light::OnDisable() { RenderList<Light>::Remove(this); }
 Light::~Light() { RenderList<Light>::Remove(this); }
 
-const std::vector<Light *> &Light::activeLights() { return RenderList<Light>::Items(); }
+const std::vector<Light*>& Light::activeLights() { return RenderList<Light>::Items(); }
 
 float Light::Attenuation(float d, float range) {
   if (range <= 0 || d >= range) return 0;
-  // Inverse square (softened near the bulb) times a window that reaches 0 at
-  // the range.
+  // Steep near the lamp, measured against the range so that a wider lamp
+  // reaches further, and a window that brings it to exactly 0 at the range.
   float x = d / range;
   float window = Clamp01(1 - x * x * x * x);
-  return window * window / (1 + d * d);
+  return window * window / (1 + 25 * x * x);
 }
 
 float Light::SpotFactor(float angleFromAxisDeg, float spotAngleDeg) {
+  // Smooth across the outer 30% of the cone, measured on the cosine as the shader does.
   float outer = spotAngleDeg * 0.5f;
-  float inner = outer * 0.7f;  // soft edge over the outer 30% of the cone
-  if (angleFromAxisDeg >= outer) return 0;
-  if (angleFromAxisDeg <= inner) return 1;
-  float t = (outer - angleFromAxisDeg) / (outer - inner);
+  float cosOuter = std::cos(outer * DEG2RAD), cosInner = std::cos(outer * 0.7f * DEG2RAD);
+  float c = std::cos(angleFromAxisDeg * DEG2RAD);
+  float t = Clamp01((c - cosOuter) / (cosInner - cosOuter));
   return t * t * (3 - 2 * t);
 }
 

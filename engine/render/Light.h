@@ -19,7 +19,7 @@ enum class LightType { Point, Spot, Directional };
 class Light : public Component {
   LO_COMPONENT(Light)
  public:
-  void Fields(FieldVisitor &v) override;
+  void Fields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
   ~Light() override;
@@ -40,7 +40,7 @@ class Light : public Component {
   static float SpotFactor(float angleFromAxisDeg, float spotAngleDeg);
 
   // Lights that are on, in the order they were switched on.
-  static const std::vector<Light *> &activeLights();
+  static const std::vector<Light*>& activeLights();
 };
 
 }  // namespace engine

@@ -16,7 +16,7 @@ LineRenderer::LineRenderer() {
   material.color = {1.0f, 0.85f, 0.3f, 0.9f};
 }
 
-void LineRenderer::Fields(FieldVisitor &v) {
+void LineRenderer::Fields(FieldVisitor& v) {
   v("positions", _positions);
   v("width", width);
   v("useWorldSpace", useWorldSpace);
@@ -30,7 +30,7 @@ void LineRenderer::OnEnable() { RenderList<LineRenderer>::Add(this); }
 void LineRenderer::OnDisable() { RenderList<LineRenderer>::Remove(this); }
 LineRenderer::~LineRenderer() { RenderList<LineRenderer>::Remove(this); }
 
-const std::vector<LineRenderer *> &LineRenderer::activeLines() { return RenderList<LineRenderer>::Items(); }
+const std::vector<LineRenderer*>& LineRenderer::activeLines() { return RenderList<LineRenderer>::Items(); }
 
 void LineRenderer::SetPosition(int index, Vec3 p) {
   if (index >= 0 && index < positionCount()) _positions[static_cast<size_t>(index)] = p;

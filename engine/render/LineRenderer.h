@@ -25,7 +25,7 @@ class LineRenderer : public Component {
   LO_COMPONENT(LineRenderer)
  public:
   LineRenderer();
-  void Fields(FieldVisitor &v) override;
+  void Fields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
   ~LineRenderer() override;
@@ -36,7 +36,7 @@ class LineRenderer : public Component {
   void SetPosition(int index, Vec3 p);
   Vec3 GetPosition(int index) const;
   void SetPositions(std::vector<Vec3> points) { _positions = std::move(points); }
-  const std::vector<Vec3> &positions() const { return _positions; }
+  const std::vector<Vec3>& positions() const { return _positions; }
   // The points in world space (useWorldSpace false: through the object's
   // transform).
   std::vector<Vec3> WorldPositions() const;
@@ -51,7 +51,7 @@ class LineRenderer : public Component {
   float tiling = 2;  // pattern repeats per metre
   Material material;
 
-  static const std::vector<LineRenderer *> &activeLines();
+  static const std::vector<LineRenderer*>& activeLines();
 
  private:
   std::vector<Vec3> _positions;

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void Material::Fields(FieldVisitor &v) {
+void Material::Fields(FieldVisitor& v) {
   v("color", color);
   v("emission", emission);
   v("unlit", unlit);

@@ -18,7 +18,7 @@ struct Material {
   bool doubleSided = false;
   // An image: a sprite name (assets "sprites/<name>.png"), an asset path
   // ("textures/wall.png"), or a camera's render target as "rt:<name>".
-  // Empty means plain white.
+  // "builtin:grain" is a tiling grey grain made in code. Empty means plain white.
   std::string texture;
   Vec2 mainTextureScale{1, 1};
   Vec2 mainTextureOffset{0, 0};
@@ -27,8 +27,8 @@ struct Material {
   float shininess = 24.0f;
 
   // Declares the material's fields inline in its renderer's scene data.
-  void Fields(FieldVisitor &v);
-  bool operator==(const Material &) const = default;
+  void Fields(FieldVisitor& v);
+  bool operator==(const Material&) const = default;
 };
 
 }  // namespace engine

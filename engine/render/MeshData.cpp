@@ -7,9 +7,9 @@ namespace {
 constexpr int kSegments = 24;  // around the Y axis
 constexpr int kRings = 16;     // pole to pole on a sphere
 
-const char *const kNames[] = {"box", "plane", "quad", "sphere", "cylinder", "cone", "capsule", "torus"};
+const char* const kNames[] = {"box", "plane", "quad", "sphere", "cylinder", "cone", "capsule", "torus"};
 
-void Box(MeshData &m) {
+void Box(MeshData& m) {
   // One face per axis direction; u runs along `right`, v along `up`.
   struct Face {
     Vec3 n, right, up;
@@ -17,7 +17,7 @@ void Box(MeshData &m) {
   const Face faces[] = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
                         {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
                         {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
-  for (const Face &f : faces) {
+  for (const Face& f : faces) {
     Vec3 c = f.n * 0.5f;
     uint16_t a = m.AddVertex(c - f.right * 0.5f - f.up * 0.5f, f.n, {0, 0});
     uint16_t b = m.AddVertex(c + f.right * 0.5f - f.up * 0.5f, f.n, {1, 0});
@@ -28,7 +28,7 @@ void Box(MeshData &m) {
   }
 }
 
-void Quad(MeshData &m, Vec3 n, Vec3 right, Vec3 up) {
+void Quad(MeshData& m, Vec3 n, Vec3 right, Vec3 up) {
   uint16_t a = m.AddVertex(-right * 0.5f - up * 0.5f, n, {0, 0});
   uint16_t b = m.AddVertex(right * 0.5f - up * 0.5f, n, {1, 0});
   uint16_t c = m.AddVertex(right * 0.5f + up * 0.5f, n, {1, 1});
@@ -42,9 +42,9 @@ void Quad(MeshData &m, Vec3 n, Vec3 right, Vec3 up) {
 struct ProfilePoint {
   float r, y, nr, ny, v;
 };
-void Lathe(MeshData &m, const std::vector<ProfilePoint> &profile) {
+void Lathe(MeshData& m, const std::vector<ProfilePoint>& profile) {
   uint16_t base = static_cast<uint16_t>(m.positions.size());
-  for (const ProfilePoint &p : profile)
+  for (const ProfilePoint& p : profile)
     for (int s = 0; s <= kSegments; ++s) {
       float u = static_cast<float>(s) / kSegments;
       // Angle runs so that u grows counter-clockwise seen from above.
@@ -64,7 +64,7 @@ void Lathe(MeshData &m, const std::vector<ProfilePoint> &profile) {
     }
 }
 
-void Cap(MeshData &m, float y, float r, bool up) {
+void Cap(MeshData& m, float y, float r, bool up) {
   Vec3 n{0, up ? 1.0f : -1.0f, 0};
   uint16_t centre = m.AddVertex({0, y, 0}, n, {0.5f, 0.5f});
   uint16_t first = static_cast<uint16_t>(m.positions.size());
@@ -93,7 +93,7 @@ std::vector<ProfilePoint> Arc(float cy, float r, float fromDeg, float toDeg, int
   return pts;
 }
 
-void Torus(MeshData &m) {
+void Torus(MeshData& m) {
   const float R = 0.375f, r = 0.125f;
   const int tube = 12;
   for (int s = 0; s <= kSegments; ++s) {
@@ -110,8 +110,8 @@ void Torus(MeshData &m) {
     for (int t = 0; t < tube; ++t) {
       auto a = static_cast<uint16_t>(s * row + t), b = static_cast<uint16_t>(a + row);
       auto c = static_cast<uint16_t>(b + 1), d = static_cast<uint16_t>(a + 1);
-      m.AddTriangle(a, b, c);
-      m.AddTriangle(a, c, d);
+      m.AddTriangle(a, c, b);
+      m.AddTriangle(a, d, c);
     }
 }
 }  // namespace
@@ -185,17 +185,17 @@ MeshData MeshData::Primitive(PrimitiveType type) {
   return m;
 }
 
-std::optional<PrimitiveType> MeshData::PrimitiveFromName(const std::string &name) {
+std::optional<PrimitiveType> MeshData::PrimitiveFromName(const std::string& name) {
   for (size_t i = 0; i < std::size(kNames); ++i)
     if (name == kNames[i]) return static_cast<PrimitiveType>(i);
   return std::nullopt;
 }
 
-const char *MeshData::PrimitiveName(PrimitiveType type) { return kNames[static_cast<size_t>(type)]; }
+const char* MeshData::PrimitiveName(PrimitiveType type) { return kNames[static_cast<size_t>(type)]; }
 
 std::string MeshData::PrimitiveNames() {
   std::string s;
-  for (const char *n : kNames) s += (s.empty() ? "" : ", ") + std::string(n);
+  for (const char* n : kNames) s += (s.empty() ? "" : ", ") + std::string(n);
   return s;
 }
 

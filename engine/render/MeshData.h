@@ -33,8 +33,8 @@ struct MeshData {
   static MeshData Primitive(PrimitiveType type);
   // Names as scene data writes them: "box", "plane", "quad", "sphere",
   // "cylinder", "cone", "capsule", "torus".
-  static std::optional<PrimitiveType> PrimitiveFromName(const std::string &name);
-  static const char *PrimitiveName(PrimitiveType type);
+  static std::optional<PrimitiveType> PrimitiveFromName(const std::string& name);
+  static const char* PrimitiveName(PrimitiveType type);
   // Every primitive name, for error messages.
   static std::string PrimitiveNames();
 

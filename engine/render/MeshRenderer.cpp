@@ -12,7 +12,7 @@ namespace engine {
 
 LO_REGISTER_COMPONENT(MeshRenderer);
 
-void MeshRenderer::Fields(FieldVisitor &v) {
+void MeshRenderer::Fields(FieldVisitor& v) {
   std::string name = MeshData::PrimitiveName(mesh);
   v("mesh", name);
   if (v.reading()) {
@@ -27,11 +27,11 @@ void MeshRenderer::OnEnable() { RenderList<MeshRenderer>::Add(this); }
 void MeshRenderer::OnDisable() { RenderList<MeshRenderer>::Remove(this); }
 MeshRenderer::~MeshRenderer() { RenderList<MeshRenderer>::Remove(this); }
 
-const std::vector<MeshRenderer *> &MeshRenderer::activeRenderers() { return RenderList<MeshRenderer>::Items(); }
+const std::vector<MeshRenderer*>& MeshRenderer::activeRenderers() { return RenderList<MeshRenderer>::Items(); }
 
-const MeshData &MeshRenderer::SharedMesh(PrimitiveType type) {
+const MeshData& MeshRenderer::SharedMesh(PrimitiveType type) {
   static std::array<std::unique_ptr<MeshData>, 8> cache;
-  auto &slot = cache.at(static_cast<size_t>(type));
+  auto& slot = cache.at(static_cast<size_t>(type));
   if (!slot) slot = std::make_unique<MeshData>(MeshData::Primitive(type));
   return *slot;
 }

@@ -15,7 +15,7 @@ namespace engine {
 class MeshRenderer : public Component {
   LO_COMPONENT(MeshRenderer)
  public:
-  void Fields(FieldVisitor &v) override;
+  void Fields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
   ~MeshRenderer() override;
@@ -24,10 +24,10 @@ class MeshRenderer : public Component {
   Material material;
 
   // The CPU copy of a primitive, shared by every renderer that draws it.
-  static const MeshData &SharedMesh(PrimitiveType type);
+  static const MeshData& SharedMesh(PrimitiveType type);
   Bounds localBounds() const { return SharedMesh(mesh).bounds; }
   Bounds worldBounds() const;
-  static const std::vector<MeshRenderer *> &activeRenderers();
+  static const std::vector<MeshRenderer*>& activeRenderers();
 };
 
 }  // namespace engine

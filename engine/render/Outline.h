@@ -12,7 +12,7 @@ namespace engine {
 class Outline : public Component {
   LO_COMPONENT(Outline)
  public:
-  void Fields(FieldVisitor &v) override;
+  void Fields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
   ~Outline() override;
@@ -20,7 +20,7 @@ class Outline : public Component {
   Color color{1.0f, 0.78f, 0.25f, 1};
   float width = 4;  // pixels at the reference height of 720 (scaled with the screen)
 
-  static const std::vector<Outline *> &activeOutlines();
+  static const std::vector<Outline*>& activeOutlines();
 };
 
 }  // namespace engine

@@ -17,7 +17,7 @@ namespace {
 uint32_t g_emitterCounter = 0;
 }
 
-void ParticleEmitter::Fields(FieldVisitor &v) {
+void ParticleEmitter::Fields(FieldVisitor& v) {
   v("playOnAwake", playOnAwake);
   v("looping", looping);
   v("duration", duration);
@@ -80,7 +80,7 @@ float ParticleEmitter::Rand01() {
 
 void ParticleEmitter::Spawn() {
   if (static_cast<int>(_particles.size()) >= maxParticles) return;
-  const Transform &t = transform();
+  const Transform& t = transform();
   Quat rot = t.rotation();
   Vec3 axis = (rot * direction).Normalized();
   if (axis.SqrLength() < 0.5f) axis = Vec3::Up();
@@ -108,13 +108,13 @@ void ParticleEmitter::Spawn() {
 
 void ParticleEmitter::Simulate(float dt) {
   if (dt <= 0) return;
-  for (Particle &p : _particles) {
+  for (Particle& p : _particles) {
     p.age += dt;
     p.velocity += acceleration * dt;
     if (drag > 0) p.velocity *= std::max(0.0f, 1 - drag * dt);
     p.position += p.velocity * dt;
   }
-  std::erase_if(_particles, [](const Particle &p) { return p.age >= p.lifetime; });
+  std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
 
   if (!_playing) return;
   float emitTime = dt;
@@ -130,7 +130,7 @@ void ParticleEmitter::Simulate(float dt) {
     size_t before = _particles.size();
     Spawn();
     if (_particles.size() > before) {
-      Particle &p = _particles.back();
+      Particle& p = _particles.back();
       float back = dt * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
       p.age = std::min(back, p.lifetime * 0.99f);
       p.position += p.velocity * p.age;

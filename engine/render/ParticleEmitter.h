@@ -27,7 +27,7 @@ struct Particle {
 class ParticleEmitter : public Component {
   LO_COMPONENT(ParticleEmitter)
  public:
-  void Fields(FieldVisitor &v) override;
+  void Fields(FieldVisitor& v) override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -47,7 +47,7 @@ class ParticleEmitter : public Component {
   // Emitting, or particles still alive.
   bool IsAlive() const { return _playing || !_particles.empty(); }
   int particleCount() const { return static_cast<int>(_particles.size()); }
-  const std::vector<Particle> &particles() const { return _particles; }
+  const std::vector<Particle>& particles() const { return _particles; }
   // Advances the simulation (Update calls this with the frame time).
   void Simulate(float dt);
 

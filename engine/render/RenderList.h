@@ -11,16 +11,16 @@ namespace engine {
 template <class T>
 class RenderList {
  public:
-  static const std::vector<T *> &Items() { return Storage(); }
-  static void Add(T *t) {
-    auto &v = Storage();
+  static const std::vector<T*>& Items() { return Storage(); }
+  static void Add(T* t) {
+    auto& v = Storage();
     if (std::find(v.begin(), v.end(), t) == v.end()) v.push_back(t);
   }
-  static void Remove(T *t) { std::erase(Storage(), t); }
+  static void Remove(T* t) { std::erase(Storage(), t); }
 
  private:
-  static std::vector<T *> &Storage() {
-    static std::vector<T *> items;
+  static std::vector<T*>& Storage() {
+    static std::vector<T*> items;
     return items;
   }
 };

@@ -6,6 +6,6 @@ namespace engine {
 
 LO_REGISTER_COMPONENT(ScreenEffect);
 
-void ScreenEffect::Fields(FieldVisitor &v) { v("preset", _preset); }
+void ScreenEffect::Fields(FieldVisitor& v) { v("preset", _preset); }
 
 }  // namespace engine

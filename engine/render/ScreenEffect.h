@@ -11,11 +11,11 @@ namespace engine {
 class ScreenEffect : public Component {
   LO_COMPONENT(ScreenEffect)
  public:
-  void Fields(FieldVisitor &v) override;
+  void Fields(FieldVisitor& v) override;
 
-  const ScreenEffectPreset &preset() const { return _preset; }
-  void SetPreset(const ScreenEffectPreset &p) { _preset = p; }
-  bool HasPreset(const std::string &name) const { return _preset.name == name; }
+  const ScreenEffectPreset& preset() const { return _preset; }
+  void SetPreset(const ScreenEffectPreset& p) { _preset = p; }
+  bool HasPreset(const std::string& name) const { return _preset.name == name; }
 
  private:
   ScreenEffectPreset _preset;

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-void ScreenEffectPreset::Fields(FieldVisitor &v) {
+void ScreenEffectPreset::Fields(FieldVisitor& v) {
   v("name", name);
   v("tint", tint);
   v("brightness", brightness);
@@ -41,7 +41,7 @@ ScreenEffectPreset ScreenEffectPreset::NightVision() {
   return p;
 }
 
-std::optional<ScreenEffectPreset> ScreenEffectPreset::BuiltIn(const std::string &name) {
+std::optional<ScreenEffectPreset> ScreenEffectPreset::BuiltIn(const std::string& name) {
   if (name == "normal") return Normal();
   if (name == "nightVision") return NightVision();
   return std::nullopt;
@@ -49,8 +49,8 @@ std::optional<ScreenEffectPreset> ScreenEffectPreset::BuiltIn(const std::string 
 
 std::vector<std::string> ScreenEffectPreset::BuiltInNames() { return {"normal", "nightVision"}; }
 
-void FieldCodec<ScreenEffectPreset>::Read(const Json &j, ScreenEffectPreset &v, FieldContext &c) {
-  auto builtIn = [&c](const std::string &n) {
+void FieldCodec<ScreenEffectPreset>::Read(const Json& j, ScreenEffectPreset& v, FieldContext& c) {
+  auto builtIn = [&c](const std::string& n) {
     auto p = ScreenEffectPreset::BuiltIn(n);
     if (!p) c.Fail("unknown screen effect preset \"" + n + "\" (expected normal or nightVision)");
     return *p;
@@ -72,12 +72,12 @@ void FieldCodec<ScreenEffectPreset>::Read(const Json &j, ScreenEffectPreset &v, 
   if (!unused.empty()) c.Fail("unknown preset field '" + unused.front() + "'");
 }
 
-Json FieldCodec<ScreenEffectPreset>::Write(const ScreenEffectPreset &v, FieldContext &c) {
+Json FieldCodec<ScreenEffectPreset>::Write(const ScreenEffectPreset& v, FieldContext& c) {
   // Built-ins as they stand are written by name, the rest in full.
   if (auto b = ScreenEffectPreset::BuiltIn(v.name); b && *b == v) return v.name;
   Json o = Json::object();
   FieldVisitor fv(o, c);
-  const_cast<ScreenEffectPreset &>(v).Fields(fv);
+  const_cast<ScreenEffectPreset&>(v).Fields(fv);
   return o;
 }
 

@@ -33,10 +33,10 @@ struct ScreenEffectPreset {
   float noise = 0.06f;        // animated grain, 0..1
   float pixelation = 0;       // block size in target pixels (0 or 1: off)
 
-  void Fields(FieldVisitor &v);
-  bool operator==(const ScreenEffectPreset &) const = default;
+  void Fields(FieldVisitor& v);
+  bool operator==(const ScreenEffectPreset&) const = default;
 
-  static std::optional<ScreenEffectPreset> BuiltIn(const std::string &name);
+  static std::optional<ScreenEffectPreset> BuiltIn(const std::string& name);
   static std::vector<std::string> BuiltInNames();
   static ScreenEffectPreset Normal();
   static ScreenEffectPreset NightVision();
@@ -44,8 +44,8 @@ struct ScreenEffectPreset {
 
 template <>
 struct FieldCodec<ScreenEffectPreset> {
-  static void Read(const Json &j, ScreenEffectPreset &v, FieldContext &c);
-  static Json Write(const ScreenEffectPreset &v, FieldContext &c);
+  static void Read(const Json& j, ScreenEffectPreset& v, FieldContext& c);
+  static Json Write(const ScreenEffectPreset& v, FieldContext& c);
 };
 
 }  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// The forward renderer (OpenGL ES 3.0). It exists only where a platform backend
+// made a GL context (SdlPlatform::Attach creates it); headless runs have none
+// and the render components simply hold their data.
+//
+// Each frame (the Render hook): cameras with a render target draw first, then
+// the cameras that draw to the screen, each in depth order. Per camera: clear,
+// opaque meshes (front to back, culled by the camera's view and layers), the
+// outline highlights, then transparent meshes, lines and particles (back to
+// front), then the camera's screen effect if it has one. The interface's draw
+// list goes on top of everything.
+#include <memory>
+#include <string>
+
+#include "engine/scene/Subsystem.h"
+
+namespace engine {
+
+class Camera;
+
+class Renderer : public Subsystem {
+ public:
+  static constexpr int MAX_LIGHTS = 16;  // lights per draw (the shader's arrays)
+
+  Renderer();
+  ~Renderer() override;
+  int Order() const override { return 100; }
+
+  // Builds shaders and meshes; needs a current GL ES 3 context. False with a
+  // one-line reason. Until it succeeds, Render draws nothing.
+  bool Initialize(std::string& error);
+  bool initialized() const;
+  // The size of the window's drawable area in pixels.
+  void SetScreenSize(int width, int height);
+
+  void Render() override;
+
+  struct Stats {
+    int cameras = 0;
+    int meshesDrawn = 0;
+    int meshesCulled = 0;
+    int particles = 0;
+    int lines = 0;
+    int outlines = 0;
+    int uiBatches = 0;
+    int maxLightsOnOneMesh = 0;
+  };
+  // What the last frame drew.
+  const Stats& stats() const;
+  // GL texture of a named render target (0 until a camera has drawn into it).
+  unsigned RenderTargetTexture(const std::string& name) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine

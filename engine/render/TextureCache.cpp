@@ -1,0 +1,135 @@
+#include "engine/render/TextureCache.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/render/ProceduralImages.h"
+
+namespace engine {
+
+TextureCache::~TextureCache() { Clear(); }
+
+void TextureCache::Clear() {
+  auto del = [](GLuint& t) {
+    if (t) glDeleteTextures(1, &t);
+    t = 0;
+  };
+  del(_white);
+  del(_black);
+  del(_disc);
+  for (auto& [k, t] : _patterns) del(t);
+  for (auto& [k, t] : _images) del(t);
+  for (auto& [k, t] : _ui) del(t.tex);
+  _patterns.clear();
+  _images.clear();
+  _ui.clear();
+}
+
+GLuint TextureCache::Upload(int w, int h, int channels, const unsigned char* px, bool repeat, bool mipmaps) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (channels == 1)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px);
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  return t;
+}
+
+GLuint TextureCache::White() {
+  if (!_white) {
+    const unsigned char px[4] = {255, 255, 255, 255};
+    _white = Upload(1, 1, 4, px, true, false);
+  }
+  return _white;
+}
+
+GLuint TextureCache::Black() {
+  if (!_black) {
+    const unsigned char px[4] = {0, 0, 0, 255};
+    _black = Upload(1, 1, 4, px, true, false);
+  }
+  return _black;
+}
+
+GLuint TextureCache::Pattern(LinePattern p) {
+  auto it = _patterns.find(p);
+  if (it != _patterns.end()) return it->second;
+  auto px = ProceduralImages::LinePatternImage(p, 64, 32);
+  GLuint t = Upload(64, 32, 4, px.data(), true, true);
+  _patterns[p] = t;
+  return t;
+}
+
+GLuint TextureCache::ParticleDisc() {
+  if (!_disc) {
+    auto px = ProceduralImages::SoftDisc(64);
+    _disc = Upload(64, 64, 4, px.data(), false, true);
+  }
+  return _disc;
+}
+
+GLuint TextureCache::Image(const std::string& name) {
+  if (name.empty()) return White();
+  auto it = _images.find(name);
+  if (it != _images.end()) return it->second ? it->second : White();
+  if (name == "builtin:grain") {
+    auto px = ProceduralImages::Grain(128, 7);
+    return _images[name] = Upload(128, 128, 4, px.data(), true, true);
+  }
+  std::vector<std::string> candidates;
+  if (name.find('/') != std::string::npos || name.find('.') != std::string::npos)
+    candidates.push_back(name);
+  else
+    candidates = {"sprites/" + name + ".png", "textures/" + name + ".png"};
+  GLuint tex = 0;
+  std::string tried;
+  for (const std::string& c : candidates) {
+    tried += (tried.empty() ? "" : ", ") + c;
+    if (!Assets::Exists(c)) continue;
+    std::vector<unsigned char> bytes = Assets::ReadBytes(c);
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load(1);  // GL's rows run bottom to top
+    unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    stbi_set_flip_vertically_on_load(0);
+    if (!px) {
+      Log::Warning("Render", "cannot decode the image " + c + ": " + stbi_failure_reason() + "; drawing white");
+      break;
+    }
+    tex = Upload(w, h, 4, px, true, true);
+    stbi_image_free(px);
+    break;
+  }
+  if (!tex && tried.size() && candidates.size())
+    if (std::none_of(candidates.begin(), candidates.end(), [](const std::string& c) { return Assets::Exists(c); }))
+      Log::Warning("Render", "no image \"" + name + "\" (looked for " + tried + "); drawing white");
+  _images[name] = tex;
+  return tex ? tex : White();
+}
+
+GLuint TextureCache::Ui(int id, const UiImage& img) {
+  if (img.width <= 0 || img.height <= 0 ||
+      img.pixels.size() < static_cast<size_t>(img.width * img.height * img.channels))
+    return White();
+  UiTex& t = _ui[id];
+  if (t.tex && t.version == img.version && t.w == img.width && t.h == img.height) return t.tex;
+  if (t.tex) glDeleteTextures(1, &t.tex);
+  t.tex = Upload(img.width, img.height, img.channels == 1 ? 1 : 4, img.pixels.data(), false, false);
+  t.version = img.version;
+  t.w = img.width;
+  t.h = img.height;
+  return t.tex;
+}
+
+}  // namespace engine

@@ -1,0 +1,344 @@
+// The render components without a renderer: cameras and their rays, lights
+// and which of them shade a thing, particles, screen-effect presets and the
+// scene data that sets them up.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LightPicker.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenEffect.h"
+#include "engine/scene/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+struct RenderComponents : ::testing::Test {
+  Engine engine;
+  Scene* scene = engine.CreateEmptyScene("render components");
+  void SetUp() override {
+    Random::Seed(1234);
+    engine.input().SetScreenSize({1280, 720});
+  }
+  void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
+  }
+  Camera* AddCamera(const std::string& name, const std::string& tag = "", Vec3 pos = {}, Vec3 euler = {}) {
+    SceneObject* o = scene->CreateObject(name);
+    o->tag = tag;
+    o->transform().SetLocalPosition(pos);
+    o->transform().SetLocalEulerAngles(euler);
+    return o->AddComponent<Camera>();
+  }
+  Light* AddLight(Vec3 pos, float range, float intensity = 1, LightType type = LightType::Point) {
+    SceneObject* o = scene->CreateObject("Light");
+    o->transform().SetLocalPosition(pos);
+    auto* l = o->AddComponent<Light>();
+    l->range = range;
+    l->intensity = intensity;
+    l->type = type;
+    return l;
+  }
+  SceneObject* Load(const std::string& json) {
+    SceneLoader::LoadJsonInto(*scene, Json::parse(json), "test.json");
+    return scene->RootObjects().back();
+  }
+};
+
+}  // namespace
+
+TEST_F(RenderComponents, MainCameraIsTheTaggedScreenCameraElseTheFirstScreenCamera) {
+  EXPECT_EQ(Camera::main(), nullptr);
+  Camera* monitor = AddCamera("Security", "MainCamera");
+  monitor->targetTexture = "Camera1";
+  EXPECT_EQ(Camera::main(), nullptr) << "a camera with a render target never counts";
+  Camera* other = AddCamera("Other");
+  EXPECT_EQ(Camera::main(), other) << "no tagged screen camera: the first screen camera";
+  Camera* player = AddCamera("Player", "MainCamera");
+  EXPECT_EQ(Camera::main(), player);
+  player->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), other) << "a switched-off camera is not the main one";
+  player->SetEnabled(true);
+  player->gameObject().SetActive(false);
+  EXPECT_EQ(Camera::main(), other);
+  player->gameObject().SetActive(true);
+  EXPECT_EQ(Camera::main(), player);
+  SceneObject::Destroy(&player->gameObject());
+  Step();
+  EXPECT_EQ(Camera::main(), other) << "a destroyed camera is gone";
+}
+
+TEST_F(RenderComponents, CamerasDrawInDepthOrder) {
+  Camera* a = AddCamera("A");
+  Camera* b = AddCamera("B");
+  Camera* c = AddCamera("C");
+  a->depth = 5;
+  b->depth = -1;
+  c->depth = 5;
+  auto order = Camera::allCameras();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], b);
+  EXPECT_EQ(order[1], a) << "equal depths keep the order they were enabled in";
+  EXPECT_EQ(order[2], c);
+}
+
+TEST_F(RenderComponents, ScreenRaysAndProjectionAgree) {
+  Camera* cam = AddCamera("Eye", "MainCamera", {1, 1.6f, 2}, {-20, 30, 0});
+  Ray centre = cam->ScreenPointToRay({640, 360});
+  Vec3 fwd = cam->transform().forward();
+  EXPECT_NEAR(Dot(centre.direction, fwd), 1, 1e-5f) << "the screen centre looks straight ahead";
+  EXPECT_NEAR(Distance(centre.origin, cam->transform().position()), cam->nearClipPlane, 1e-3f);
+
+  struct Case {
+    Vec2 pixel;
+    float depth;
+  };
+  for (Case c : {Case{{0, 0}, 1}, Case{{1280, 720}, 3}, Case{{100, 600}, 10}, Case{{640, 360}, 0.5f}}) {
+    Vec3 world = cam->ScreenToWorldPoint({c.pixel.x, c.pixel.y, c.depth});
+    Vec3 back = cam->WorldToScreenPoint(world);
+    EXPECT_NEAR(back.x, c.pixel.x, 0.05f);
+    EXPECT_NEAR(back.y, c.pixel.y, 0.05f);
+    EXPECT_NEAR(back.z, c.depth, 1e-3f);
+    Ray r = cam->ScreenPointToRay(c.pixel);
+    EXPECT_NEAR(Dot((world - r.origin).Normalized(), r.direction), 1, 1e-4f) << "the ray passes through the point";
+  }
+  // The top of the picture is up: a point above the view axis lands in the upper half.
+  Vec3 above = cam->WorldToScreenPoint(cam->transform().position() + fwd * 5 + cam->transform().up());
+  EXPECT_GT(above.y, 360);
+  Vec3 right = cam->WorldToScreenPoint(cam->transform().position() + fwd * 5 + cam->transform().right());
+  EXPECT_GT(right.x, 640);
+  EXPECT_LT(cam->WorldToScreenPoint(cam->transform().position() - fwd).z, 0) << "behind: negative depth";
+
+  cam->targetTexture = "Cam";
+  cam->targetWidth = 200;
+  cam->targetHeight = 100;
+  EXPECT_EQ(cam->pixelSize(), (Vec2{200, 100})) << "a target camera measures its own picture";
+  EXPECT_NEAR(Dot(cam->ScreenPointToRay({100, 50}).direction, fwd), 1, 1e-5f);
+}
+
+TEST(LightFalloff, ReachesZeroAtTheRangeAndFallsSteadily) {
+  const float range = 8;
+  EXPECT_FLOAT_EQ(Light::Attenuation(0, range), 1);
+  EXPECT_EQ(Light::Attenuation(range, range), 0);
+  EXPECT_EQ(Light::Attenuation(range + 1, range), 0);
+  EXPECT_EQ(Light::Attenuation(1, 0), 0) << "a zero-range light lights nothing";
+  float last = 2;
+  for (float d = 0; d < range; d += 0.25f) {
+    float a = Light::Attenuation(d, range);
+    EXPECT_LT(a, last) << "at " << d;
+    last = a;
+  }
+  EXPECT_LT(Light::Attenuation(range / 2, range), 0.2f) << "steep: half way out, under a fifth is left";
+
+  EXPECT_FLOAT_EQ(Light::SpotFactor(0, 60), 1);
+  EXPECT_FLOAT_EQ(Light::SpotFactor(20, 60), 1) << "inside the inner cone";
+  EXPECT_EQ(Light::SpotFactor(30, 60), 0) << "at the edge";
+  EXPECT_EQ(Light::SpotFactor(45, 60), 0);
+  float mid = Light::SpotFactor(25.5f, 60);
+  EXPECT_GT(mid, 0);
+  EXPECT_LT(mid, 1);
+}
+
+TEST_F(RenderComponents, LightPickerTakesTheLightsThatReachAndCapsThem) {
+  Bounds box{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+  Light* nearLamp = AddLight({0, 2, 0}, 5);
+  Light* outOfRange = AddLight({20, 0, 0}, 5);
+  Light* off = AddLight({0, 1, 0}, 5);
+  off->SetEnabled(false);
+  Light* dark = AddLight({0, 1, 0}, 5, 0);
+  Light* moon = AddLight({0, 100, 0}, 0, 0.2f, LightType::Directional);
+  Light* otherLayer = AddLight({0, 1, 0}, 5);
+  otherLayer->cullingMask = 1 << 3;
+  auto picked = LightPicker::Pick(Light::activeLights(), box, 0, Renderer::MAX_LIGHTS);
+  ASSERT_EQ(picked.size(), 2u);
+  EXPECT_EQ(picked[0], moon) << "directional light reaches everything and comes first";
+  EXPECT_EQ(picked[1], nearLamp);
+  (void)outOfRange;
+  (void)dark;
+  EXPECT_EQ(LightPicker::Pick(Light::activeLights(), box, 3, 16).size(), 3u) << "the layer-3 lamp lights layer 3";
+
+  // Twenty lamps in a row: the sixteen nearest are kept.
+  for (int i = 0; i < 20; ++i) AddLight({static_cast<float>(i) * 0.5f + 1, 0, 0}, 30);
+  picked = LightPicker::Pick(Light::activeLights(), box, 0, Renderer::MAX_LIGHTS);
+  ASSERT_EQ(picked.size(), 16u);
+  for (Light* l : picked)
+    if (l != moon && l != nearLamp) EXPECT_LT(l->transform().position().x, 8.5f) << "only the nearer ones";
+}
+
+TEST_F(RenderComponents, ParticlesEmitAtTheirRateLiveTheirLifeAndStop) {
+  auto* e = scene->CreateObject("Fire")->AddComponent<ParticleEmitter>();
+  e->rate = 30;
+  e->lifetime = 0.5f;
+  e->lifetimeVariation = 0;
+  EXPECT_TRUE(e->isPlaying()) << "plays on awake";
+  Step(15);  // a quarter second
+  EXPECT_NEAR(e->particleCount(), 7, 1);
+  Step(45);  // one second in all: births and deaths balance at rate x lifetime
+  EXPECT_NEAR(e->particleCount(), 15, 1);
+  for (const Particle& p : e->particles()) EXPECT_LT(p.age, p.lifetime);
+  e->Stop();
+  EXPECT_FALSE(e->isPlaying());
+  EXPECT_TRUE(e->IsAlive()) << "live particles finish their lives";
+  Step(31);
+  EXPECT_EQ(e->particleCount(), 0);
+  EXPECT_FALSE(e->IsAlive());
+
+  e->maxParticles = 5;
+  e->burst = 50;
+  e->Play();
+  EXPECT_EQ(e->particleCount(), 5) << "never more than the cap";
+}
+
+TEST_F(RenderComponents, ParticlesFlyWithinTheirConeAndKeepTheGameRandomStreamUntouched) {
+  Random::Seed(99);
+  float expected[3];
+  for (float& f : expected) f = Random::Value();
+  Random::Seed(99);
+
+  SceneObject* o = scene->CreateObject("Spray");
+  o->transform().SetLocalEulerAngles({90, 0, 0});  // the nozzle points sideways
+  auto* e = o->AddComponent<ParticleEmitter>();
+  e->playOnAwake = false;
+  e->spread = 10;
+  e->speed = 4;
+  e->speedVariation = 0;
+  e->Emit(100);
+  Vec3 axis = o->transform().rotation() * Vec3::Up();
+  for (const Particle& p : e->particles()) {
+    float angle = std::acos(std::clamp(Dot(p.velocity.Normalized(), axis), -1.0f, 1.0f)) * RAD2DEG;
+    EXPECT_LE(angle, 10.01f);
+    EXPECT_NEAR(p.velocity.Length(), 4, 1e-3f);
+  }
+  for (float f : expected) EXPECT_EQ(Random::Value(), f) << "particles draw from their own generator";
+}
+
+TEST_F(RenderComponents, NonLoopingEmitterStopsAfterItsDuration) {
+  auto* e = scene->CreateObject("Puff")->AddComponent<ParticleEmitter>();
+  e->looping = false;
+  e->duration = 0.5f;
+  e->rate = 60;
+  e->lifetime = 5;
+  Step(60);
+  EXPECT_FALSE(e->isPlaying());
+  EXPECT_NEAR(e->particleCount(), 30, 1) << "half a second of emission";
+}
+
+TEST_F(RenderComponents, ScreenEffectPresetsSwapAndCompare) {
+  auto* fx = AddCamera("Cam1")->gameObject().AddComponent<ScreenEffect>();
+  EXPECT_TRUE(fx->HasPreset("normal"));
+  ScreenEffectPreset variants[] = {ScreenEffectPreset::Normal(), ScreenEffectPreset::NightVision()};
+  fx->SetPreset(variants[1]);
+  EXPECT_EQ(fx->preset(), variants[1]);
+  EXPECT_FALSE(fx->preset() == variants[0]);
+  EXPECT_GT(variants[1].tint.g, variants[1].tint.r) << "night vision is green";
+  EXPECT_GT(variants[1].brightness, variants[0].brightness);
+  EXPECT_GT(variants[1].noise, variants[0].noise);
+}
+
+TEST_F(RenderComponents, SceneDataSetsTheComponents) {
+  SceneObject* o = Load(R"({"objects": [{"id": "cam", "name": "Cam1", "components": [
+      {"type": "Camera", "fieldOfView": 70, "targetTexture": "Camera1", "targetWidth": 320, "targetHeight": 240,
+       "clearFlags": "solidColor", "cullingMask": 5},
+      {"type": "ScreenEffect", "preset": {"base": "nightVision", "name": "doorCam", "noise": 0.5}},
+      {"type": "MeshRenderer", "mesh": "capsule", "color": "#ff000080", "transparent": true,
+       "texture": "rt:Camera2", "uvScroll": [0.5, 0]},
+      {"type": "Light", "lightType": "spot", "spotAngle": 45, "range": 12},
+      {"type": "LineRenderer", "positions": [[0, 0, 0], [1, 2, 3]], "pattern": "dashes", "width": 0.3},
+      {"type": "Outline", "enabled": false, "width": 6},
+      {"type": "ParticleEmitter", "rate": 5, "playOnAwake": false, "startColor": [1, 0, 0]}]}]})");
+  auto* cam = o->GetComponent<Camera>();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->fieldOfView, 70);
+  EXPECT_EQ(cam->targetTexture, "Camera1");
+  EXPECT_EQ(cam->targetWidth, 320);
+  EXPECT_EQ(cam->clearFlags, CameraClearFlags::SolidColor);
+  EXPECT_EQ(cam->cullingMask, 5);
+  auto* fx = o->GetComponent<ScreenEffect>();
+  EXPECT_EQ(fx->preset().name, "doorCam");
+  EXPECT_EQ(fx->preset().noise, 0.5f);
+  EXPECT_EQ(fx->preset().tint, ScreenEffectPreset::NightVision().tint) << "the rest comes from the base";
+  auto* mr = o->GetComponent<MeshRenderer>();
+  EXPECT_EQ(mr->mesh, PrimitiveType::Capsule);
+  EXPECT_NEAR(mr->material.color.a, 128 / 255.0f, 1e-3f);
+  EXPECT_TRUE(mr->material.transparent);
+  EXPECT_EQ(mr->material.texture, "rt:Camera2");
+  EXPECT_EQ(mr->material.uvScroll, (Vec2{0.5f, 0}));
+  EXPECT_EQ(o->GetComponent<Light>()->type, LightType::Spot);
+  EXPECT_EQ(o->GetComponent<Light>()->spotAngle, 45);
+  auto* line = o->GetComponent<LineRenderer>();
+  EXPECT_EQ(line->positionCount(), 2);
+  EXPECT_EQ(line->pattern, LinePattern::Dashes);
+  auto* outline = o->GetComponent<Outline>();
+  EXPECT_FALSE(outline->enabled());
+  EXPECT_TRUE(Outline::activeOutlines().empty()) << "a switched-off outline draws nothing";
+  outline->SetEnabled(true);
+  EXPECT_EQ(Outline::activeOutlines().size(), 1u);
+  auto* pe = o->GetComponent<ParticleEmitter>();
+  EXPECT_FALSE(pe->isPlaying());
+  EXPECT_EQ(pe->startColor, (Color{1, 0, 0, 1}));
+  EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(RenderComponents, BadSceneDataNamesTheFileObjectAndProblem) {
+  struct Case {
+    const char* component;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"type": "MeshRenderer", "mesh": "teapot"})", "unknown mesh \"teapot\""},
+      {R"({"type": "ScreenEffect", "preset": "sepia"})", "unknown screen effect preset \"sepia\""},
+      {R"({"type": "ScreenEffect", "preset": {"glare": 1}})", "unknown preset field 'glare'"},
+      {R"({"type": "Light", "lightType": "neon"})", "neon"},
+      {R"({"type": "Light", "spotAngle": 200})", "spotAngle"},
+      {R"({"type": "Camera", "targetWidth": 0})", "render target size"},
+      {R"({"type": "Camera", "nearClipPlane": 5, "farClipPlane": 1})", "clip planes"},
+      {R"({"type": "ParticleEmitter", "lifetime": 0})", "lifetime"},
+      {R"({"type": "LineRenderer", "pattern": "zigzag"})", "zigzag"},
+  };
+  for (const Case& c : cases) {
+    std::string doc =
+        std::string(R"({"objects": [{"id": "o1", "name": "Broken", "components": [)") + c.component + "]}]}";
+    try {
+      SceneLoader::LoadJsonInto(*scene, Json::parse(doc), "bad.json");
+      ADD_FAILURE() << "no error for " << c.component;
+    } catch (const SceneDataError& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find("bad.json"), std::string::npos) << what;
+      EXPECT_NE(what.find("Broken"), std::string::npos) << what;
+      EXPECT_NE(what.find(c.expected), std::string::npos) << what;
+    }
+  }
+}
+
+TEST_F(RenderComponents, PresetsWriteBackAsTheyWereGiven) {
+  FieldContext ctx;
+  EXPECT_EQ(FieldCodec<ScreenEffectPreset>::Write(ScreenEffectPreset::NightVision(), ctx), Json("nightVision"));
+  ScreenEffectPreset custom = ScreenEffectPreset::NightVision();
+  custom.noise = 0.9f;
+  Json j = FieldCodec<ScreenEffectPreset>::Write(custom, ctx);
+  ASSERT_TRUE(j.is_object()) << "a changed built-in is written in full";
+  ScreenEffectPreset back;
+  FieldCodec<ScreenEffectPreset>::Read(j, back, ctx);
+  EXPECT_EQ(back, custom);
+}
+
+TEST_F(RenderComponents, HeadlessFramesRunWithoutARenderer) {
+  AddCamera("Cam", "MainCamera");
+  scene->CreateObject("Box")->AddComponent<MeshRenderer>();
+  scene->CreateObject("Fire")->AddComponent<ParticleEmitter>();
+  Step(5);
+  EXPECT_EQ(engine.FindSubsystem<Renderer>(), nullptr);
+  // A renderer asked for without a GL context stays idle instead of calling GL.
+  Renderer& r = engine.GetSubsystem<Renderer>();
+  EXPECT_FALSE(r.initialized());
+  Step(2);
+  EXPECT_EQ(r.stats().cameras, 0);
+}

@@ -1,0 +1,327 @@
+// Draws small scenes through the real renderer in an offscreen GL ES context
+// and reads pixels back. Skipped where no GL ES 3 context can be made.
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenEffect.h"
+#include "engine/scene/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 480, H = 270;
+
+struct Rgb {
+  int r, g, b;
+  int sum() const { return r + g + b; }
+};
+
+class GlRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Never a real window in tests: the offscreen driver needs no display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform = new SdlPlatform();
+    SdlPlatform::Options o;
+    o.width = W;
+    o.height = H;
+    o.vsync = false;
+    if (!platform->Open(o, openError)) {
+      delete platform;
+      platform = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete platform;
+    platform = nullptr;
+  }
+
+  void SetUp() override {
+    if (!platform) GTEST_SKIP() << "no GL ES 3 context: " << openError;
+    engine = std::make_unique<Engine>();
+    scene = engine->CreateEmptyScene("render test");
+    ASSERT_TRUE(platform->Attach(*engine));
+    engine->input().SetScreenSize({W, H});
+    engine->GetSubsystem<Renderer>().SetScreenSize(W, H);
+  }
+  void TearDown() override {
+    if (engine) engine->Shutdown();
+    engine.reset();
+  }
+
+  SceneObject* Object(const std::string& name, Vec3 pos, Vec3 euler = {}, Vec3 scale = {1, 1, 1}) {
+    SceneObject* o = scene->CreateObject(name);
+    o->transform().SetLocalPosition(pos);
+    o->transform().SetLocalEulerAngles(euler);
+    o->transform().SetLocalScale(scale);
+    return o;
+  }
+  MeshRenderer* Mesh(const std::string& name, PrimitiveType t, Vec3 pos, Vec3 scale, Color c) {
+    auto* m = Object(name, pos, {}, scale)->AddComponent<MeshRenderer>();
+    m->mesh = t;
+    m->material.color = c;
+    return m;
+  }
+  Camera* MainCamera(Vec3 pos, Vec3 euler) {
+    SceneObject* o = Object("Main Camera", pos, euler);
+    o->tag = "MainCamera";
+    return o->AddComponent<Camera>();
+  }
+  Light* PointLight(Vec3 pos, float intensity, float range, Color c = {1, 0.8f, 0.55f, 1}) {
+    auto* l = Object("Lamp", pos)->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->intensity = intensity;
+    l->range = range;
+    l->color = c;
+    return l;
+  }
+  void Frame() { engine->Frame(1.0f / 60.0f); }
+  Rgb Pixel(int x, int y) {
+    unsigned char px[4] = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return {px[0], px[1], px[2]};
+  }
+  // Screenshots for people to look at; tests never compare them.
+  void Shot(const std::string& name) {
+    std::string dir = std::string(LO_TEST_BINARY_DIR) + "/render-shots";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(platform->Screenshot(dir + "/" + name + ".png"));
+  }
+  void NightScene() {
+    scene->renderSettings.ambient = {0.03f, 0.03f, 0.05f, 1};
+    scene->renderSettings.fog = true;
+    scene->renderSettings.fogColor = {0.02f, 0.025f, 0.035f, 1};
+    scene->renderSettings.fogDensity = 0.08f;
+    scene->renderSettings.background = scene->renderSettings.fogColor;
+  }
+
+  static SdlPlatform* platform;
+  static std::string openError;
+  std::unique_ptr<Engine> engine;
+  Scene* scene = nullptr;
+};
+SdlPlatform* GlRender::platform = nullptr;
+std::string GlRender::openError;
+
+}  // namespace
+
+TEST_F(GlRender, LampLightsTheFloorAndSwitchingItOffDarkens) {
+  NightScene();
+  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.5f, 0.5f, 0.5f, 1});
+  MainCamera({0, 3, 6}, {-30, 0, 0});
+  Light* lamp = PointLight({0, 1.5f, 0}, 3, 6);
+  Frame();
+  // The floor right under the lamp is where the camera's view crosses y = 0
+  // at about a third of the way up the picture.
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  Vec3 under = cam->WorldToScreenPoint({0, 0, 0});
+  Rgb lit = Pixel(static_cast<int>(under.x), static_cast<int>(under.y));
+  Vec3 far = cam->WorldToScreenPoint({5, 0, -5});
+  Rgb edge = Pixel(static_cast<int>(far.x), static_cast<int>(far.y));
+  EXPECT_GT(lit.sum(), 150) << "the patch under the lamp is lit";
+  EXPECT_GT(lit.r, lit.b) << "a warm lamp";
+  EXPECT_LT(edge.sum(), lit.sum() / 4) << "beyond the lamp's reach the night stays dark";
+
+  lamp->SetEnabled(false);
+  Frame();
+  Rgb off = Pixel(static_cast<int>(under.x), static_cast<int>(under.y));
+  EXPECT_LT(off.sum(), 30) << "a switched-off lamp gives no light";
+  lamp->gameObject().SetActive(true);
+  lamp->SetEnabled(true);
+  lamp->gameObject().SetActive(false);
+  Frame();
+  EXPECT_LT(Pixel(static_cast<int>(under.x), static_cast<int>(under.y)).sum(), 30) << "a hidden lamp neither";
+}
+
+TEST_F(GlRender, SpotLightLightsOnlyItsCone) {
+  scene->renderSettings.ambient = {0, 0, 0, 1};
+  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.6f, 0.6f, 0.6f, 1});
+  Camera* cam = MainCamera({0, 8, 0.01f}, {-90, 0, 0});
+  auto* spot = Object("Spot", {0, 3, 0}, {-90, 0, 0})->AddComponent<Light>();  // pointing down
+  spot->type = LightType::Spot;
+  spot->spotAngle = 40;
+  spot->intensity = 4;
+  spot->range = 10;
+  Frame();
+  Vec3 centre = cam->WorldToScreenPoint({0, 0, 0});
+  Vec3 outside = cam->WorldToScreenPoint({2.5f, 0, 0});  // 40 degrees off the axis from 3 m up
+  EXPECT_GT(Pixel(int(centre.x), int(centre.y)).sum(), 120);
+  EXPECT_LT(Pixel(int(outside.x), int(outside.y)).sum(), 10);
+}
+
+TEST_F(GlRender, FogSwallowsFarThings) {
+  scene->renderSettings.fog = true;
+  scene->renderSettings.fogColor = {0.0f, 0.0f, 0.4f, 1};
+  scene->renderSettings.fogDensity = 0.15f;
+  scene->renderSettings.background = {0, 0, 0.4f, 1};
+  Camera* cam = MainCamera({0, 0, 0}, {});
+  auto* nearBox = Mesh("Near", PrimitiveType::Box, {-1, 0, -3}, {1, 1, 1}, {1, 1, 1, 1});
+  auto* farBox = Mesh("Far", PrimitiveType::Box, {8, 0, -30}, {4, 4, 4}, {1, 1, 1, 1});
+  nearBox->material.unlit = farBox->material.unlit = true;
+  Frame();
+  Vec3 n = cam->WorldToScreenPoint({-1, 0, -3}), f = cam->WorldToScreenPoint({8, 0, -30});
+  Rgb pn = Pixel(int(n.x), int(n.y)), pf = Pixel(int(f.x), int(f.y));
+  EXPECT_GT(pn.r, 150) << "near: mostly its own white";
+  EXPECT_LT(pf.r, 20) << "far: all but gone into the fog";
+  EXPECT_GT(pf.b, 90);
+}
+
+TEST_F(GlRender, CullingMaskHidesOtherLayers) {
+  Camera* cam = MainCamera({0, 0, 0}, {});
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0, 0, 1};
+  auto* box = Mesh("Box", PrimitiveType::Box, {0, 0, -3}, {1, 1, 1}, {1, 0, 0, 1});
+  box->material.unlit = true;
+  box->gameObject().layer = 5;
+  Frame();
+  EXPECT_GT(Pixel(W / 2, H / 2).r, 200);
+  cam->cullingMask = ~(1 << 5);
+  Frame();
+  EXPECT_LT(Pixel(W / 2, H / 2).r, 10);
+}
+
+TEST_F(GlRender, CameraPictureShowsOnAScreenThroughItsRenderTarget) {
+  // A security camera looks at a red box far away; a monitor in front of the
+  // main camera shows its picture.
+  auto* secCam = Object("Camera1", {100, 0, 0})->AddComponent<Camera>();
+  secCam->targetTexture = "Camera1";
+  secCam->targetWidth = 64;
+  secCam->targetHeight = 48;
+  secCam->clearFlags = CameraClearFlags::SolidColor;
+  secCam->backgroundColor = {0, 0, 0, 1};
+  auto* red = Mesh("Red", PrimitiveType::Box, {100, 0, -2}, {3, 3, 1}, {1, 0, 0, 1});
+  red->material.unlit = true;
+  MainCamera({0, 0, 0}, {});
+  auto* monitor = Mesh("Monitor", PrimitiveType::Quad, {0, 0, -2}, {2, 2, 1}, {1, 1, 1, 1});
+  monitor->material.unlit = true;
+  monitor->material.texture = "rt:Camera1";
+  EXPECT_EQ(Camera::main()->gameObject().name, "Main Camera") << "a camera with a target is never the main one";
+  Frame();
+  Rgb c = Pixel(W / 2, H / 2);
+  EXPECT_GT(c.r, 200);
+  EXPECT_LT(c.g + c.b, 30);
+  EXPECT_NE(engine->GetSubsystem<Renderer>().RenderTargetTexture("Camera1"), 0u);
+}
+
+TEST_F(GlRender, ScreenEffectPresetSwapsAtTheNextFrame) {
+  NightScene();
+  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.5f, 0.45f, 0.4f, 1});
+  Mesh("Box", PrimitiveType::Box, {0.8f, 0.5f, -1}, {1, 1, 1}, {0.3f, 0.35f, 0.5f, 1});
+  PointLight({0, 2, 0}, 2, 7);
+  Camera* cam = MainCamera({0, 1.7f, 4}, {-15, 0, 0});
+  auto* fx = cam->gameObject().AddComponent<ScreenEffect>();
+  fx->SetPreset(ScreenEffectPreset::Normal());
+  Frame();
+  Rgb normal = Pixel(W / 2, H / 3);
+  Shot("crt-normal");
+  fx->SetPreset(ScreenEffectPreset::NightVision());
+  Frame();
+  Rgb night = Pixel(W / 2, H / 3);
+  Shot("crt-night-vision");
+  EXPECT_GT(night.g, night.r + 20) << "night vision is green";
+  EXPECT_GT(night.g, night.b + 20);
+  EXPECT_GT(night.g, std::max({normal.r, normal.g, normal.b})) << "and brighter than the plain picture";
+  EXPECT_LT(Pixel(1, 1).sum(), 15) << "the rounded tube leaves the corner dark";
+}
+
+TEST_F(GlRender, OutlineRingsTheThingOnlyWhileEnabled) {
+  Camera* cam = MainCamera({0, 0, 0}, {});
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0, 0, 1};
+  auto* box = Mesh("Item", PrimitiveType::Box, {0, 0, -5}, {1, 1, 1}, {0.2f, 0.2f, 0.2f, 1});
+  box->material.unlit = true;
+  auto* outline = box->gameObject().AddComponent<Outline>();
+  outline->color = {0, 1, 0, 1};
+  outline->width = 20;  // 5 pixels at this small height
+  // Just right of the box's right face, on the horizon line.
+  Vec3 rightEdge = cam->WorldToScreenPoint({0.5f, 0, -4.5f});
+  int x = static_cast<int>(rightEdge.x) + 2, y = H / 2;
+  Frame();
+  EXPECT_GT(Pixel(x, y).g, 200) << "the band outside the silhouette";
+  EXPECT_LT(Pixel(W / 2, H / 2).g, 80) << "the thing itself keeps its colour";
+  outline->SetEnabled(false);
+  Frame();
+  EXPECT_LT(Pixel(x, y).g, 10);
+}
+
+TEST_F(GlRender, GuideLineAndParticlesDraw) {
+  Camera* cam = MainCamera({0, 2, 0}, {-90, 0, 0});
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0, 0, 1};
+  auto* line = Object("Guide", {})->AddComponent<LineRenderer>();
+  line->pattern = LinePattern::Solid;
+  line->width = 0.3f;
+  line->material.color = {0, 0, 1, 1};
+  line->SetPositions({{-1, 0, 0}, {1, 0, 0}});
+  auto* fire = Object("Fire", {0, 0, -0.8f})->AddComponent<ParticleEmitter>();
+  fire->startColor = {1, 0.5f, 0, 1};
+  fire->endColor = {1, 0.5f, 0, 1};
+  fire->speed = 0;
+  fire->radius = 0;
+  fire->startSize = fire->endSize = 0.4f;
+  fire->Emit(5);
+  Frame();
+  Vec3 onLine = cam->WorldToScreenPoint({0.6f, 0, 0});
+  EXPECT_GT(Pixel(int(onLine.x), int(onLine.y)).b, 200);
+  Vec3 atFire = cam->WorldToScreenPoint({0, 0, -0.8f});
+  Rgb f = Pixel(int(atFire.x), int(atFire.y));
+  EXPECT_GT(f.r, 200) << "additive particles add up";
+  EXPECT_EQ(engine->GetSubsystem<Renderer>().stats().lines, 1);
+}
+
+TEST_F(GlRender, NightStreetForPeopleToLookAt) {
+  // The look of the game: a dark, foggy street lit by two lamps, a kiosk with
+  // a lit window, a small fire. The picture is for people; the checks are
+  // that the lamps' pools stand out of the dark and the far street fades.
+  NightScene();
+  scene->renderSettings.fogDensity = 0.06f;
+  auto* street = Mesh("Street", PrimitiveType::Plane, {0, 0, 0}, {40, 1, 40}, {0.4f, 0.4f, 0.42f, 1});
+  street->material.texture = "builtin:grain";
+  street->material.mainTextureScale = {12, 12};
+  auto* kiosk = Mesh("Kiosk", PrimitiveType::Box, {0, 1.25f, -10}, {3.5f, 2.5f, 2.5f}, {0.5f, 0.22f, 0.16f, 1});
+  kiosk->material.texture = "builtin:grain";
+  auto* window = Mesh("Window", PrimitiveType::Quad, {0, 1.4f, -8.74f}, {2, 0.9f, 1}, {0.1f, 0.1f, 0.1f, 1});
+  window->material.emission = {0.55f, 0.5f, 0.3f, 1};
+  PointLight({0, 1.4f, -8.2f}, 2.0f, 5, {1, 0.85f, 0.5f, 1});  // the window's glow on the pavement
+  Mesh("Crate", PrimitiveType::Box, {1.2f, 0.4f, -3.5f}, {0.8f, 0.8f, 0.8f}, {0.5f, 0.42f, 0.3f, 1});
+  Mesh("Bin", PrimitiveType::Cylinder, {-2.2f, 0.5f, -5}, {0.6f, 0.5f, 0.6f}, {0.2f, 0.3f, 0.25f, 1});
+  for (float x : {-3.5f, 3.5f}) {
+    Mesh("Pole", PrimitiveType::Cylinder, {x, 1.6f, -5}, {0.12f, 1.6f, 0.12f}, {0.15f, 0.15f, 0.15f, 1});
+    auto* bulb = Mesh("Bulb", PrimitiveType::Sphere, {x, 3.3f, -5}, {0.3f, 0.3f, 0.3f}, {1, 0.85f, 0.6f, 1});
+    bulb->material.unlit = true;
+    PointLight({x, 3.0f, -5}, 8.0f, 6);
+  }
+  auto* fire = Object("Fire", {1.2f, 0.85f, -3.5f})->AddComponent<ParticleEmitter>();
+  fire->acceleration = {0, 1.5f, 0};
+  fire->speed = 0.5f;
+  fire->radius = 0.2f;
+  fire->rate = 60;
+  fire->lifetime = 0.8f;
+  for (int i = 0; i < 30; ++i) Frame();
+  Camera* cam = MainCamera({0, 1.7f, 3}, {-10, 0, 0});
+  Frame();
+  Shot("night-street");
+  Vec3 pool = cam->WorldToScreenPoint({-3.5f, 0, -4});    // in front of the pole's foot
+  Vec3 between = cam->WorldToScreenPoint({0, 0, -1.5f});  // out of every lamp's reach
+  Vec3 farStreet = cam->WorldToScreenPoint({-6, 0, -25});
+  Rgb p = Pixel(int(pool.x), int(pool.y)), b = Pixel(int(between.x), int(between.y));
+  EXPECT_GT(p.sum(), 2 * b.sum()) << "a pool of light under the lamp";
+  EXPECT_LT(std::abs(Pixel(int(farStreet.x), int(farStreet.y)).sum() - (5 + 6 + 9)), 25) << "the far street is fog";
+}
