@@ -109,3 +109,22 @@ TEST_F(SliderTest, FractionalRangeLockedSliderAndPressesElsewhere) {
   EXPECT_EQ(slider->value(), 1.0f) << "values from code are clamped too";
   EXPECT_EQ(changes, (std::vector<float>{1.0f}));
 }
+
+TEST_F(SliderTest, ACopyOfTheSliderDrivesItsOwnFill) {
+  SceneObject* original = Obj("Canvas/Volume");
+  SceneObject* copy = SceneLoader::Clone(*original, &Obj("Canvas")->transform());
+  ASSERT_NE(copy, nullptr);
+  auto* rt = dynamic_cast<RectTransform*>(&copy->transform());
+  ASSERT_NE(rt, nullptr) << "the copy keeps an interface rectangle";
+  rt->SetAnchoredPosition({0, 200});
+  auto* s = copy->GetComponent<Slider>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->value(), 5);
+  EXPECT_EQ(s->fillRect()->gameObject().transform().parent()->parent(), &copy->transform())
+      << "references inside the copy point into the copy";
+  Frame();
+  Down(1, {1150, 740});
+  Up(1, {1150, 740});
+  EXPECT_EQ(s->value(), 10);
+  EXPECT_EQ(slider->value(), 5) << "the original is untouched";
+}
