@@ -1,11 +1,17 @@
 #include "game/audio/core/AudioAutoPause.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "game/audio/core/AppFocusHandle.h"
 #include "game/audio/core/AudioManagement.h"
 
 LO_REGISTER_COMPONENT(AudioAutoPause);
+// The focus pause exists from the start of a run, whichever scenes are authored.
+LO_BEFORE_FIRST_SCENE(AudioAutoPause, [] {
+  if (AudioAutoPause::Instance()) return;
+  engine::Engine::Get().persistentScene().CreateObject("Audio Auto Pause")->AddComponent<AudioAutoPause>();
+});
 
 void AudioAutoPause::Awake() {
   if (!TryRegister(this)) {
