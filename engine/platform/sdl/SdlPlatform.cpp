@@ -351,6 +351,8 @@ std::string SdlPlatform::PreferredLanguageCode() {
   // "ru", "pt_BR" -> "ru", "pt": only the language part, lower case.
   code = code.substr(0, code.find_first_of("_-."));
   std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::tolower(c); });
+  // The C locale names no language.
+  if (code == "c" || code == "posix") return "";
   return code;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -18,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenEffect.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 
@@ -324,4 +326,45 @@ TEST_F(GlRender, NightStreetForPeopleToLookAt) {
   Rgb p = Pixel(int(pool.x), int(pool.y)), b = Pixel(int(between.x), int(between.y));
   EXPECT_GT(p.sum(), 2 * b.sum()) << "a pool of light under the lamp";
   EXPECT_LT(std::abs(Pixel(int(farStreet.x), int(farStreet.y)).sum() - (5 + 6 + 9)), 25) << "the far street is fog";
+}
+
+TEST_F(GlRender, InterfaceDrawsOverTheSceneWithTextAndACameraPicture) {
+  // A security camera sees a green box; the interface shows its picture, a
+  // red panel and a line of Cyrillic and Turkish text over a dark scene.
+  auto* secCam = Object("Camera2", {50, 0, 0})->AddComponent<Camera>();
+  secCam->targetTexture = "Camera2";
+  secCam->clearFlags = CameraClearFlags::SolidColor;
+  auto* green = Mesh("Green", PrimitiveType::Box, {50, 0, -2}, {4, 4, 1}, {0, 1, 0, 1});
+  green->material.unlit = true;
+  Camera* cam = MainCamera({0, 0, 0}, {});
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0, 0.3f, 1};
+  SceneLoader::LoadJsonInto(*scene, Json::parse(R"({"objects": [
+    {"name": "Canvas", "rectTransform": {}, "components": [{"type": "Canvas", "referenceResolution": [480, 270]}],
+     "children": [
+      {"name": "Panel", "rectTransform": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+        "sizeDelta": [100, 60]}, "components": [{"type": "Image", "color": [1, 0, 0, 1]}]},
+      {"name": "Monitor", "rectTransform": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+        "sizeDelta": [120, 90]}, "components": [{"type": "Image", "renderTarget": "Camera2"}]},
+      {"name": "Caption", "rectTransform": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+        "sizeDelta": [0, 60]},
+       "components": [{"type": "Text", "text": "Ночная смена · Şiş İğ", "fontSize": 36, "color": [1, 1, 1, 1]}]}
+     ]}]})"),
+                            "interface.json");
+  engine->GetSubsystem<UiSystem>();
+  Frame();
+  Shot("interface");
+  Rgb panel = Pixel(20, 20);
+  EXPECT_GT(panel.r, 200);
+  EXPECT_LT(panel.b, 30) << "the panel covers the scene";
+  Rgb monitor = Pixel(W - 40, 40);
+  EXPECT_GT(monitor.g, 200) << "the camera's picture";
+  EXPECT_LT(monitor.r, 30);
+  int bright = 0;
+  for (int x = 0; x < W; x += 2)
+    for (int y = H - 50; y < H - 5; y += 2) bright += Pixel(x, y).sum() > 500;
+  EXPECT_GT(bright, 20) << "the caption's glyphs";
+  EXPECT_GT(engine->GetSubsystem<Renderer>().stats().uiBatches, 0);
+  Rgb sky = Pixel(W / 2, H / 2);
+  EXPECT_GT(sky.b, 60) << "the scene shows where the interface leaves it";
 }
