@@ -20,8 +20,10 @@ void LocalizedText::Fields(FieldVisitor& v) {
 void LocalizedText::OnEnable() {
   auto& table = Engine::Get().GetSubsystem<Localization>();
   _subscription = table.LanguageChangedHandler.Subscribe([this] { Refresh(); });
-  Refresh();
+  Show(false);
 }
+
+void LocalizedText::Start() { Show(true); }
 
 void LocalizedText::OnDisable() {
   // The table may already be gone when the engine shuts down.
@@ -45,10 +47,13 @@ void LocalizedText::SetKeyAndArguments(const std::string& key, std::vector<std::
   SetArguments(std::move(arguments));
 }
 
-void LocalizedText::Refresh() {
+void LocalizedText::Refresh() { Show(true); }
+
+void LocalizedText::Show(bool warnIfNoText) {
   if (_key.empty()) return;
   Text* text = gameObject().GetComponent<Text>();
   if (!text) {
+    if (!warnIfNoText) return;
     if (!_warnedNoText) Log::Warning("LocalizedText", "no Text on \"" + gameObject().name + "\" to show " + _key);
     _warnedNoText = true;
     return;

@@ -15,6 +15,8 @@ class LocalizedText : public Component {
  public:
   void Fields(FieldVisitor& v) override;
   void OnEnable() override;
+  // Catches a Text added after this component (code that builds objects).
+  void Start() override;
   void OnDisable() override;
 
   const std::string& key() const { return _key; }
@@ -29,6 +31,7 @@ class LocalizedText : public Component {
   void Refresh();
 
  private:
+  void Show(bool warnIfNoText);
   std::string _key;
   std::vector<std::string> _arguments;
   SubscriptionId _subscription = 0;

@@ -21,7 +21,18 @@ constexpr const char* LANG_KEY = "Lang";
 void LocalizationApplication::Fields(FieldVisitor& v) { v("_tablePath", _tablePath); }
 
 void LocalizationApplication::Awake() {
-  if (!TryRegister(this)) SceneObject::Destroy(this);
+  if (!TryRegister(this)) {
+    SceneObject::Destroy(this);
+    return;
+  }
+  // Texts shown before the language is settled (the loading view) read the
+  // table's default language rather than their raw keys.
+  Localization& table = Engine::Get().GetSubsystem<Localization>();
+  if (!table.IsLoaded()) try {
+      table.Load(_tablePath);
+    } catch (const LocalizationError& e) {
+      Log::Error(TAG, e.what());
+    }
 }
 
 void LocalizationApplication::OnDestroy() { Unregister(this); }

@@ -63,6 +63,16 @@ TEST_F(LocalizationApplicationTest, FirstRunDerivesTheLanguageFromTheDeviceAndSt
   }
 }
 
+TEST_F(LocalizationApplicationTest, LoaderTextsAreReadableBeforeTheLanguageIsSettled) {
+  prefs().SetString("Lang", "Russian");
+  NewService();
+  Text* wait = NewLabel("Loading.Wait");
+  EXPECT_EQ(wait->text(), "Loading...") << "the table's default language until DefineLocalization";
+  EXPECT_EQ(table().CurrentLanguage(), "English");
+  LocalizationApplication::Instance()->DefineLocalization();
+  EXPECT_EQ(wait->text(), "Загрузка...");
+}
+
 TEST_F(LocalizationApplicationTest, StoredLanguageWinsOverTheDevice) {
   prefs().SetString("Lang", "German");
   prefs().Save();
@@ -116,13 +126,17 @@ TEST_F(LocalizationApplicationTest, GetLocalizationIsEnglishUntilSomethingIsStor
 }
 
 TEST_F(LocalizationApplicationTest, BrokenTableIsReportedAndTheLanguageStillSettles) {
-  LocalizationApplication* service = NewService();
+  // Fields are set before the component wakes, as the scene loader does.
+  SceneObject* o = scene->CreateObject("Localization");
+  o->SetActive(false);
+  LocalizationApplication* service = NewService(o);
   FieldContext ctx;
   const Json fields = {{"_tablePath", "lang/no-such-table.csv"}};
   FieldVisitor reader(fields, ctx);
   service->Fields(reader);
   platform().SetSystemLanguage("Turkish");
   LogCapture log;
+  o->SetActive(true);
   service->DefineLocalization();
   EXPECT_TRUE(log.Contains(LogLevel::Error, "no-such-table.csv"));
   EXPECT_EQ(table().CurrentLanguage(), "Turkish");
