@@ -45,7 +45,7 @@ void BuildStreet(Scene* s, int lamps, int boxes) {
   }
   auto* item = Put(s, "Item", {0, 1, -3}, {0.3f, 0.3f, 0.3f});
   item->AddComponent<MeshRenderer>()->mesh = PrimitiveType::Sphere;
-  item->AddComponent<Outline>();
+  item->AddComponent<Outline>()->SetEnabled(true);
   auto* fire = Put(s, "Fire", {1, 0.2f, -4})->AddComponent<ParticleEmitter>();
   fire->rate = 80;
   SceneObject* cam = Put(s, "Main Camera", {0, 1.7f, 4});

@@ -1,7 +1,9 @@
 #pragma once
 // A highlight shell around the meshes of its object and its children: a band
 // of `width` pixels in `color` just outside their silhouette, drawn over the
-// scene where the thing itself is visible. Switch it with SetEnabled.
+// scene where the thing itself is visible. Switch it with SetEnabled; it
+// starts switched off (a highlight is lit only when something asks for it),
+// unless scene data says "enabled": true.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -12,6 +14,7 @@ namespace engine {
 class Outline : public Component {
   LO_COMPONENT(Outline)
  public:
+  Outline() { SetEnabled(false); }
   void Fields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;

@@ -252,7 +252,7 @@ TEST_F(RenderComponents, SceneDataSetsTheComponents) {
        "texture": "rt:Camera2", "uvScroll": [0.5, 0]},
       {"type": "Light", "lightType": "spot", "spotAngle": 45, "range": 12},
       {"type": "LineRenderer", "positions": [[0, 0, 0], [1, 2, 3]], "pattern": "dashes", "width": 0.3},
-      {"type": "Outline", "enabled": false, "width": 6},
+      {"type": "Outline", "width": 6},
       {"type": "ParticleEmitter", "rate": 5, "playOnAwake": false, "startColor": [1, 0, 0]}]}]})");
   auto* cam = o->GetComponent<Camera>();
   ASSERT_NE(cam, nullptr);

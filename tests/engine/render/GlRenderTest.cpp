@@ -256,6 +256,9 @@ TEST_F(GlRender, OutlineRingsTheThingOnlyWhileEnabled) {
   Vec3 rightEdge = cam->WorldToScreenPoint({0.5f, 0, -4.5f});
   int x = static_cast<int>(rightEdge.x) + 2, y = H / 2;
   Frame();
+  EXPECT_LT(Pixel(x, y).g, 10) << "an outline starts switched off";
+  outline->SetEnabled(true);
+  Frame();
   EXPECT_GT(Pixel(x, y).g, 200) << "the band outside the silhouette";
   EXPECT_LT(Pixel(W / 2, H / 2).g, 80) << "the thing itself keeps its colour";
   outline->SetEnabled(false);
