@@ -208,6 +208,8 @@ PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {
   for (int& m : _layerMasks) m = LayerMask::ALL_LAYERS;
   _impl->world.setGravity(B(_gravity));
   _impl->world.getPairCache()->setOverlapFilterCallback(&_impl->filter);
+  // Static colliders get new bounds only when they move (SyncTransforms does that).
+  _impl->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
