@@ -259,6 +259,12 @@ bool Localization::SetLanguage(const std::string& name) {
   return true;
 }
 
+std::vector<std::string> Localization::Keys() const {
+  std::vector<std::string> keys;
+  for (auto& [k, row] : _rows) keys.push_back(k);
+  return keys;
+}
+
 std::string Localization::Translate(const std::string& key) {
   auto it = _rows.find(key);
   if (it == _rows.end()) {

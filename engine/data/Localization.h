@@ -65,6 +65,7 @@ class Localization : public Subsystem {
   const std::string& CurrentLanguage() const { return _language; }
 
   bool HasKey(const std::string& key) const { return _rows.count(key) > 0; }
+  std::vector<std::string> Keys() const;  // sorted
   // The key's text in the current language. A missing key gives the key itself
   // and one warning per key; an empty cell falls back to the English text (with
   // one warning per key and language).

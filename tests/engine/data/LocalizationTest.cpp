@@ -175,4 +175,9 @@ TEST_F(LocalizationTest, ShippedTableLoadsWithEveryCodeKey) {
     }
   }
   EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "every code key has a text in every language";
+  for (const std::string& language : Localization::Languages()) {
+    shipped.SetLanguage(language);
+    for (const std::string& key : shipped.Keys()) shipped.Translate(key);
+  }
+  for (auto& line : log.Lines()) ADD_FAILURE() << line.text;
 }
