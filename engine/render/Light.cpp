@@ -15,8 +15,10 @@ void Light::Fields(FieldVisitor& v) {
   v("range", range);
   v("spotAngle", spotAngle);
   v("cullingMask", cullingMask);
+  v("halo", halo);
   if (v.reading()) {
     if (range < 0) v.context().Fail("range must not be negative");
+    if (halo < 0) v.context().Fail("halo must not be negative");
     if (spotAngle <= 0 || spotAngle >= 180) v.context().Fail("spotAngle must be between 0 and 180 degrees");
   }
 }

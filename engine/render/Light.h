@@ -30,6 +30,9 @@ class Light : public Component {
   float range = 8;       // metres; nothing beyond it is lit
   float spotAngle = 60;  // full cone angle, degrees
   int cullingMask = ~0;  // layers it lights
+  // Diameter in metres of the soft glow drawn around the bulb (0: none). The
+  // glow goes out with the light, so a flickering lamp flickers visibly.
+  float halo = 0;
 
   // How strongly this light reaches a point at `distance` (0 beyond the range),
   // before colour, intensity and the angle to the surface. The shaders use the

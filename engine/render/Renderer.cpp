@@ -316,6 +316,33 @@ struct Renderer::Impl {
     }
   }
 
+  // Glows around lit bulbs: additive discs that walls in front hide.
+  void DrawHalos(const Camera& cam, const Scene::RenderSettings& rs) {
+    std::vector<DynVertex> v;
+    for (Light* l : Light::activeLights()) {
+      if (l->halo <= 0 || l->intensity <= 0 || l->type == LightType::Directional) continue;
+      if (!LayerMask::Contains(cam.cullingMask, l->gameObject().layer)) continue;
+      Vec3 p = l->transform().position();
+      float h = l->halo * 0.5f;
+      float k = std::min(1.0f, 0.35f * l->intensity);
+      Color c{l->color.r * k, l->color.g * k, l->color.b * k, 1};
+      Vec3 q[4] = {p - camRight * h - camUp * h, p + camRight * h - camUp * h, p + camRight * h + camUp * h,
+                   p - camRight * h + camUp * h};
+      const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int i : {0, 1, 2, 0, 2, 3}) v.push_back({q[i].x, q[i].y, q[i].z, uv[i][0], uv[i][1], c.r, c.g, c.b, c.a});
+    }
+    if (v.empty()) return;
+    billboard.Use();
+    SetFrameUniforms(billboard, rs);
+    billboard.Set("uUvOffset", Vec2{0, 0});
+    billboard.Set("uAdditive", 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures.ParticleDisc());
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    DrawDynamic(v);
+    stats.halos += static_cast<int>(v.size() / 6);
+  }
+
   void ApplyEffect(const ScreenEffectPreset& p, GLuint source, int w, int h) {
     effect.Use();
     effect.Set("uResolution", Vec2{static_cast<float>(w), static_cast<float>(h)});
@@ -455,6 +482,7 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);
     DrawLines(cam, rs, time);
     DrawParticles(cam, rs);
+    DrawHalos(cam, rs);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);

@@ -42,6 +42,7 @@ class Renderer : public Subsystem {
     int particles = 0;
     int lines = 0;
     int outlines = 0;
+    int halos = 0;
     int uiBatches = 0;
     int maxLightsOnOneMesh = 0;
   };

@@ -128,6 +128,7 @@ TEST_F(GlRender, LampLightsTheFloorAndSwitchingItOffDarkens) {
   Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.5f, 0.5f, 0.5f, 1});
   MainCamera({0, 3, 6}, {-30, 0, 0});
   Light* lamp = PointLight({0, 1.5f, 0}, 3, 6);
+  lamp->halo = 0.6f;
   Frame();
   // The floor right under the lamp is where the camera's view crosses y = 0
   // at about a third of the way up the picture.
@@ -140,11 +141,15 @@ TEST_F(GlRender, LampLightsTheFloorAndSwitchingItOffDarkens) {
   EXPECT_GT(lit.sum(), 150) << "the patch under the lamp is lit";
   EXPECT_GT(lit.r, lit.b) << "a warm lamp";
   EXPECT_LT(edge.sum(), lit.sum() / 4) << "beyond the lamp's reach the night stays dark";
+  Vec3 bulb = cam->WorldToScreenPoint({0, 1.5f, 0});
+  Rgb glow = Pixel(static_cast<int>(bulb.x), static_cast<int>(bulb.y));
+  EXPECT_GT(glow.sum(), lit.sum()) << "the bulb's halo";
 
   lamp->SetEnabled(false);
   Frame();
   Rgb off = Pixel(static_cast<int>(under.x), static_cast<int>(under.y));
   EXPECT_LT(off.sum(), 30) << "a switched-off lamp gives no light";
+  EXPECT_LT(Pixel(static_cast<int>(bulb.x), static_cast<int>(bulb.y)).sum(), 30) << "and no glow";
   lamp->gameObject().SetActive(true);
   lamp->SetEnabled(true);
   lamp->gameObject().SetActive(false);
@@ -311,7 +316,7 @@ TEST_F(GlRender, NightStreetForPeopleToLookAt) {
     Mesh("Pole", PrimitiveType::Cylinder, {x, 1.6f, -5}, {0.12f, 1.6f, 0.12f}, {0.15f, 0.15f, 0.15f, 1});
     auto* bulb = Mesh("Bulb", PrimitiveType::Sphere, {x, 3.3f, -5}, {0.3f, 0.3f, 0.3f}, {1, 0.85f, 0.6f, 1});
     bulb->material.unlit = true;
-    PointLight({x, 3.0f, -5}, 8.0f, 6);
+    PointLight({x, 3.0f, -5}, 8.0f, 6)->halo = 1.2f;
   }
   auto* fire = Object("Fire", {1.2f, 0.85f, -3.5f})->AddComponent<ParticleEmitter>();
   fire->acceleration = {0, 1.5f, 0};
