@@ -38,6 +38,7 @@ void ParticleEmitter::Fields(FieldVisitor& v) {
   v("drag", drag);
   v("additive", additive);
   v("maxParticles", maxParticles);
+  v("scaleWithTransform", scaleWithTransform);
   if (v.reading()) {
     if (!(lifetime > 0)) v.context().Fail("lifetime must be greater than 0");
     if (rate < 0 || burst < 0) v.context().Fail("rate and burst must not be negative");
@@ -78,8 +79,16 @@ float ParticleEmitter::Rand01() {
   return static_cast<float>(_rng() - _rng.min()) / static_cast<float>(_rng.max() - _rng.min());
 }
 
+float ParticleEmitter::EffectScale() const {
+  if (!scaleWithTransform) return 1;
+  Vec3 s = transform().lossyScale();
+  return (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z)) / 3.0f;
+}
+
 void ParticleEmitter::Spawn() {
   if (static_cast<int>(_particles.size()) >= maxParticles) return;
+  float scale = EffectScale();
+  if (scale <= 1e-4f) return;  // shrunk to nothing: nothing to emit
   const Transform& t = transform();
   Quat rot = t.rotation();
   Vec3 axis = (rot * direction).Normalized();
@@ -88,7 +97,7 @@ void ParticleEmitter::Spawn() {
   Vec3 side = std::fabs(axis.y) < 0.9f ? Cross(axis, Vec3::Up()).Normalized() : Cross(axis, Vec3::Right()).Normalized();
   Vec3 side2 = Cross(axis, side);
 
-  float a = Rand01() * 2 * PI, r = radius * std::sqrt(Rand01());
+  float a = Rand01() * 2 * PI, r = radius * scale * std::sqrt(Rand01());
   Vec3 origin = t.position() + (side * std::cos(a) + side2 * std::sin(a)) * r;
 
   // Uniform over the cone's cap.
@@ -100,7 +109,7 @@ void ParticleEmitter::Spawn() {
 
   Particle p;
   p.position = origin;
-  p.velocity = dir * (speed * (1 + speedVariation * (Rand01() * 2 - 1)));
+  p.velocity = dir * (speed * scale * (1 + speedVariation * (Rand01() * 2 - 1)));
   p.lifetime = std::max(0.01f, lifetime * (1 + lifetimeVariation * (Rand01() * 2 - 1)));
   p.spin = Rand01() * 2 * PI;
   _particles.push_back(p);
@@ -108,9 +117,10 @@ void ParticleEmitter::Spawn() {
 
 void ParticleEmitter::Simulate(float dt) {
   if (dt <= 0) return;
+  Vec3 accel = acceleration * EffectScale();
   for (Particle& p : _particles) {
     p.age += dt;
-    p.velocity += acceleration * dt;
+    p.velocity += accel * dt;
     if (drag > 0) p.velocity *= std::max(0.0f, 1 - drag * dt);
     p.position += p.velocity * dt;
   }
@@ -141,6 +151,6 @@ void ParticleEmitter::Simulate(float dt) {
 
 Color ParticleEmitter::ColorAt(float t) const { return Lerp(startColor, endColor, Clamp01(t)); }
 
-float ParticleEmitter::SizeAt(float t) const { return Lerp(startSize, endSize, Clamp01(t)); }
+float ParticleEmitter::SizeAt(float t) const { return Lerp(startSize, endSize, Clamp01(t)) * EffectScale(); }
 
 }  // namespace engine

@@ -5,6 +5,9 @@
 // around `direction` (local to the object), change colour and size over their
 // life and die at its end.
 //
+// With scaleWithTransform the whole effect follows its object's scale (a fire
+// whose flames object shrinks burns smaller: slower, nearer, smaller particles).
+//
 // Its jitter comes from a generator of its own, seeded from the run's seed, so
 // that how many particles fly never shifts the game's own random draws.
 #include <cstdint>
@@ -51,9 +54,12 @@ class ParticleEmitter : public Component {
   // Advances the simulation (Update calls this with the frame time).
   void Simulate(float dt);
 
-  // Colour and size of a particle at life fraction t (0 birth .. 1 death).
+  // Colour and size of a particle at life fraction t (0 birth .. 1 death);
+  // the size includes the object's scale.
   Color ColorAt(float t) const;
   float SizeAt(float t) const;
+  // The uniform scale the effect takes from its object (1 when not scaling).
+  float EffectScale() const;
 
   bool playOnAwake = true;
   bool looping = true;
@@ -73,6 +79,7 @@ class ParticleEmitter : public Component {
   float drag = 0;              // per second
   bool additive = true;        // glows; otherwise alpha blended
   int maxParticles = 200;
+  bool scaleWithTransform = true;
 
  private:
   float Rand01();

@@ -289,13 +289,13 @@ struct Renderer::Impl {
     billboard.Set("uUvOffset", Vec2{0, 0});
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures.ParticleDisc());
-    Vec3 camFwd = Cross(camUp, camRight);  // towards the viewer's back: used only to sort
+    Vec3 camFwd = Cross(camUp, camRight);  // the view direction
     for (ParticleEmitter* e : emitters) {
       std::vector<const Particle*> ps;
       for (const Particle& p : e->particles()) ps.push_back(&p);
       if (!e->additive)
         std::sort(ps.begin(), ps.end(), [&](const Particle* a, const Particle* b) {
-          return Dot(a->position, camFwd) < Dot(b->position, camFwd);
+          return Dot(a->position, camFwd) > Dot(b->position, camFwd);  // far first
         });
       std::vector<DynVertex> v;
       v.reserve(ps.size() * 6);

@@ -220,6 +220,29 @@ TEST_F(RenderComponents, ParticlesFlyWithinTheirConeAndKeepTheGameRandomStreamUn
   for (float f : expected) EXPECT_EQ(Random::Value(), f) << "particles draw from their own generator";
 }
 
+TEST_F(RenderComponents, ParticlesFollowTheScaleOfTheirObject) {
+  // The fire's flames object shrinks as it is put out: so do its particles.
+  SceneObject* flames = scene->CreateObject("Flames");
+  auto* e = scene->CreateObject("Emitter", &flames->transform())->AddComponent<ParticleEmitter>();
+  e->playOnAwake = false;
+  e->speed = 2;
+  e->speedVariation = 0;
+  e->startSize = e->endSize = 0.4f;
+  flames->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+  e->Emit(10);
+  for (const Particle& p : e->particles()) EXPECT_NEAR(p.velocity.Length(), 1, 1e-4f);
+  EXPECT_NEAR(e->SizeAt(0.5f), 0.2f, 1e-5f);
+  flames->transform().SetLocalScale({0, 0, 0});
+  EXPECT_EQ(e->SizeAt(0.5f), 0) << "live particles shrink with it";
+  e->Clear();
+  e->Emit(10);
+  EXPECT_EQ(e->particleCount(), 0) << "a fire scaled to nothing emits nothing";
+  e->scaleWithTransform = false;
+  e->Emit(1);
+  EXPECT_EQ(e->particleCount(), 1);
+  EXPECT_FLOAT_EQ(e->SizeAt(0), 0.4f);
+}
+
 TEST_F(RenderComponents, NonLoopingEmitterStopsAfterItsDuration) {
   auto* e = scene->CreateObject("Puff")->AddComponent<ParticleEmitter>();
   e->looping = false;
