@@ -10,10 +10,7 @@
 #include "game/player/FSMStateRun.h"
 #include "game/player/FSMStateSuperJump.h"
 #include "game/shell/ApplicationManager.h"
-#if __has_include("game/shell/PlatformControll.h")
 #include "game/shell/PlatformControll.h"
-#define LO_HAVE_PLATFORM_CONTROLL 1
-#endif
 
 LO_REGISTER_COMPONENT(FSMExample);
 
@@ -24,10 +21,8 @@ void FSMExample::Fields(engine::FieldVisitor& v) {
 }
 
 IMovementInput* FSMExample::PlatformInput() {
-#ifdef LO_HAVE_PLATFORM_CONTROLL
-  if (PlatformControll* pc = PlatformControll::Instance()) return pc->movementInput();
-#endif
-  return nullptr;
+  PlatformControll* pc = PlatformControll::Instance();
+  return pc ? pc->movementInput() : nullptr;
 }
 
 bool FSMExample::GameIsReady() {
