@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -138,4 +140,14 @@ TEST(OnScreenJoystickShape, DeadZoneAxesAndSnapping) {
   };
   for (const Case& c : cases)
     ExpectVec(OnScreenJoystick::Shape(c.offset, c.deadZone, c.axes, c.snapX, c.snapY), c.want, c.what);
+}
+
+TEST_F(OnScreenJoystickTest, ValuesAreFractionsOfTheRadiusAtAnyCanvasScale) {
+  engine.input().SetScreenSize({960, 540});  // canvas scale 0.5: centre (150, 150), radius 75 pixels
+  Frame();
+  Down(1, {150 + 37.5f, 150 - 75});
+  ExpectVec(stick->Direction(), {0.5f / std::sqrt(1.25f), -1.0f / std::sqrt(1.25f)}, "clamped diagonal at half scale");
+  MoveTo(1, {150 + 37.5f, 150});
+  ExpectVec(stick->Direction(), {0.5f, 0}, "half way right");
+  ExpectVec(handle->anchoredPosition(), {75, 0}, "the handle moves in canvas units");
 }
