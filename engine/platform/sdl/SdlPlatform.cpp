@@ -110,6 +110,8 @@ bool SdlPlatform::Open(const Options& opt, std::string& error) {
   // Touch scheme: the mouse makes touches (and still sends mouse events).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, opt.touchScheme ? "1" : "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  // The phone's back button arrives as a key (Escape) instead of closing the app.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = "SDL could not start its video: " + SdlError();
     return false;
