@@ -1,6 +1,7 @@
 #include "game/audio/core/AudioConfiguration.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -29,7 +30,7 @@ std::shared_ptr<AudioConfiguration> AudioConfiguration::Load(const std::string& 
   ctx.file = *full;
   ctx.objectName = NAME;
   try {
-    engine::FieldVisitor v(doc, ctx);
+    engine::FieldVisitor v(std::as_const(doc), ctx);
     cfg->Fields(v);
     auto unused = v.UnusedKeys();
     if (!unused.empty()) ctx.Fail("unknown field '" + unused.front() + "'");

@@ -1,6 +1,7 @@
 #include "game/audio/core/AudioDatabase.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -20,7 +21,7 @@ std::shared_ptr<AudioDatabase> AudioDatabase::Load(const std::string& assetPath)
   ctx.file = *full;
   ctx.objectName = "AudioDatabase";
   try {
-    engine::FieldVisitor v(doc, ctx);
+    engine::FieldVisitor v(std::as_const(doc), ctx);
     db->Fields(v);
     auto unused = v.UnusedKeys();
     if (!unused.empty()) ctx.Fail("unknown field '" + unused.front() + "'");
