@@ -117,6 +117,23 @@ TEST_F(RigidbodyTest, MovingStaticColliderWakesWhatRestsOnIt) {
   EXPECT_LT(crate->transform().position().y, 1.0f);
 }
 
+TEST_F(RigidbodyTest, BodyUnderATurnedScaledParentSettlesAndSleeps) {
+  // Writing the pose back through a parent must not read as game code moving
+  // the Transform, or the body would be woken every step.
+  Floor();
+  SceneObject* shelf = scene->CreateObject("Shelf");
+  shelf->transform().SetPosition({1, 0, 1});
+  shelf->transform().SetRotation(Quat::Euler(0, 30, 0));
+  shelf->transform().SetLocalScale({2, 2, 2});
+  SceneObject* crate = scene->CreateObject("Crate", &shelf->transform());
+  crate->transform().SetPosition({1, 1.5f, 1});
+  crate->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f};  // 0.4 m in the world
+  body = crate->AddComponent<Rigidbody>();
+  Frames(240);
+  EXPECT_NEAR(crate->transform().position().y, 0.2f, 0.01f);
+  EXPECT_TRUE(body->IsSleeping());
+}
+
 TEST_F(RigidbodyTest, StepsAreFixedWhateverTheFrameTime) {
   struct Case {
     float frameTime;
