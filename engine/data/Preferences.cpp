@@ -185,8 +185,10 @@ void Preferences::Load() {
       for (auto it = j.begin(); it != j.end() && problem.empty(); ++it) {
         if (it->is_string())
           values[it.key()] = it->get<std::string>();
-        else if (it->is_number())
+        else if (it->is_number() && std::isfinite(it->get<float>()))
           values[it.key()] = it->get<float>();
+        else if (it->is_number())
+          problem = "the number under \"" + it.key() + "\" is out of range";
         else
           problem = "the value of \"" + it.key() + "\" is neither a text nor a number";
       }

@@ -123,6 +123,7 @@ TEST_F(PreferencesTest, UnreadableFileIsKeptAsideWithOneWarning) {
       {"array at the top", "[\"Lang\",\"Russian\"]"},
       {"null value", "{\"Lang\":null}"},
       {"nested object", "{\"Saves\":{\"a\":\"1\"}}"},
+      {"number beyond a float", "{\"MusicVolume\":1e39}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
