@@ -403,12 +403,20 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
   bool hasCharacter = false;
   for (ColliderEntry* e : entries) hasCharacter |= e->character != nullptr;
   ColliderEntry* shapeGiver = nullptr;
-  if (body)
+  if (body) {
     for (ColliderEntry* e : entries)
       if (!e->collider->isTrigger && !e->character) {
         shapeGiver = e;
         break;
       }
+    // A body with triggers only still moves: it is carried by its first trigger.
+    if (!shapeGiver)
+      for (ColliderEntry* e : entries)
+        if (!e->character) {
+          shapeGiver = e;
+          break;
+        }
+  }
   int extraSolid = 0;
   for (ColliderEntry* e : entries) {
     e->params = e->collider->ShapeParams();
@@ -441,7 +449,7 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
   }
   if (extraSolid > 0)
     Log::Warning("Physics", "'" + obj.name + "': a Rigidbody takes its shape from the first collider only; " +
-                                std::to_string(extraSolid) + " more stay static");
+                                std::to_string(extraSolid) + " more follow it without mass");
 
   if (body && shapeGiver) {
     RigidbodyState& s = *body;
@@ -464,6 +472,8 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
     s.body = std::make_unique<btRigidBody>(info);
     s.body->setUserPointer(shapeGiver);
     if (kinematic) s.body->setCollisionFlags(s.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (shapeGiver->trigger)
+      s.body->setCollisionFlags(s.body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     auto damp = [](float d) { return d <= 0 ? 0.0f : d / (1.0f + d); };
     s.body->setDamping(damp(rb.drag()), damp(rb.angularDrag()));
     if (rb.freezeRotation()) s.body->setAngularFactor(0);

@@ -127,4 +127,18 @@ TEST_F(TriggerTest, DynamicBodyFallingThroughIsSeen) {
   EXPECT_FALSE(zoneProbe->calls[1].enter);
 }
 
+TEST_F(TriggerTest, BodyWithOnlyATriggerFallsThroughAndIsSeen) {
+  Floor(-1);
+  SceneObject* ghost = scene->CreateObject("Ghost");
+  ghost->transform().SetPosition({2, 3, 0});
+  auto* sphere = ghost->AddComponent<SphereCollider>();
+  sphere->radius = 0.2f;
+  sphere->isTrigger = true;
+  ghost->AddComponent<Rigidbody>();
+  Frames(90);
+  EXPECT_LT(ghost->transform().position().y, -2.0f);  // no floor stops a trigger
+  ASSERT_EQ(zoneProbe->calls.size(), 2u);
+  EXPECT_EQ(zoneProbe->calls[0].other, "Ghost");
+}
+
 }  // namespace
