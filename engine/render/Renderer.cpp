@@ -597,8 +597,8 @@ bool Renderer::Initialize(std::string& error) {
 
 void Renderer::Render() {
   Impl& d = *_impl;
-  if (!d.ready || !Engine::Exists()) return;
   d.stats = {};
+  if (!d.ready || _paused || !Engine::Exists()) return;
   Engine& e = Engine::Get();
   Scene::RenderSettings rs;
   if (Scene* s = e.activeScene()) rs = s->renderSettings;

@@ -34,6 +34,9 @@ class Renderer : public Subsystem {
   void SetScreenSize(int width, int height);
 
   void Render() override;
+  // While paused (the app is in the background) frames draw nothing.
+  void SetPaused(bool paused) { _paused = paused; }
+  bool paused() const { return _paused; }
 
   struct Stats {
     int cameras = 0;
@@ -54,6 +57,7 @@ class Renderer : public Subsystem {
  private:
   struct Impl;
   std::unique_ptr<Impl> _impl;
+  bool _paused = false;
 };
 
 }  // namespace engine

@@ -283,9 +283,14 @@ void SdlPlatform::PumpEvents(Engine& engine, bool inputToo) {
         }
         break;
       case SDL_APP_WILLENTERBACKGROUND:
+        // A phone may take the GL surface away: draw nothing until we are back.
+        _inBackground = true;
+        if (Renderer* r = engine.FindSubsystem<Renderer>()) r->SetPaused(true);
         engine.SendApplicationPause(true);
         break;
       case SDL_APP_DIDENTERFOREGROUND:
+        _inBackground = false;
+        if (Renderer* r = engine.FindSubsystem<Renderer>()) r->SetPaused(false);
         engine.SendApplicationPause(false);
         break;
       case SDL_APP_TERMINATING:
@@ -299,7 +304,7 @@ void SdlPlatform::PumpEvents(Engine& engine, bool inputToo) {
 }
 
 void SdlPlatform::Present() {
-  if (_window) SDL_GL_SwapWindow(_window);
+  if (_window && !_inBackground) SDL_GL_SwapWindow(_window);
 }
 
 bool SdlPlatform::Screenshot(const std::string& path) {

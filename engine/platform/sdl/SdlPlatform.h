@@ -41,6 +41,8 @@ class SdlPlatform {
   // False with a one-line reason if there is no display or no GL ES 3 context.
   bool Open(const Options& options, std::string& error);
   bool isOpen() const { return _window != nullptr; }
+  // Between the system's "going to the background" and "back in front".
+  bool inBackground() const { return _inBackground; }
   // Creates the renderer in the engine (and tells it the drawable size).
   bool Attach(Engine& engine);
   // Once per frame after Input::BeginFrame: window, focus and quit events always;
@@ -75,6 +77,7 @@ class SdlPlatform {
   void* _context = nullptr;
   Options _options;
   bool _sdlStarted = false;
+  bool _inBackground = false;
   int _drawW = 0, _drawH = 0, _winW = 0, _winH = 0;
   int _appliedLock = -1, _appliedVisible = -1;
   std::map<std::pair<int64_t, int64_t>, int> _fingers;

@@ -208,6 +208,26 @@ TEST_F(SdlBackend, LosingFocusLetsGoOfEverythingAndTellsTheGame) {
   EXPECT_EQ(g_focus, (std::vector<bool>{false, true}));
 }
 
+TEST_F(SdlBackend, InTheBackgroundNothingIsDrawn) {
+  Scene* s = engine.CreateEmptyScene("background");
+  s->CreateObject("Cam")->AddComponent<Camera>();
+  engine.Frame(1.0f / 60.0f);
+  ASSERT_EQ(engine.GetSubsystem<Renderer>().stats().cameras, 1);
+  SDL_Event e{};
+  e.type = SDL_APP_WILLENTERBACKGROUND;
+  SDL_PushEvent(&e);
+  Pump();
+  EXPECT_TRUE(platform.inBackground());
+  engine.Frame(1.0f / 60.0f);
+  EXPECT_EQ(engine.GetSubsystem<Renderer>().stats().cameras, 0);
+  e.type = SDL_APP_DIDENTERFOREGROUND;
+  SDL_PushEvent(&e);
+  Pump();
+  EXPECT_FALSE(platform.inBackground());
+  engine.Frame(1.0f / 60.0f);
+  EXPECT_EQ(engine.GetSubsystem<Renderer>().stats().cameras, 1);
+}
+
 TEST_F(SdlBackend, QuitEventAsksTheEngineToQuit) {
   SDL_Event q{};
   q.type = SDL_QUIT;
