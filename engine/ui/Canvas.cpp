@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/data/Fields.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Engine.h"
@@ -24,6 +25,8 @@ void Canvas::Fields(FieldVisitor& v) {
 }
 
 void Canvas::Awake() {
+  if (!rectTransform())
+    Log::Warning("UI", "canvas '" + name() + "' has a plain transform; give the object a rectTransform to draw it");
   // Pointer events and layout need the interface service running.
   UiSystem::Current();
 }

@@ -1,6 +1,9 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/core/Log.h"
 #include "engine/data/Fields.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -8,6 +11,12 @@ namespace engine {
 void Graphic::Fields(FieldVisitor& v) {
   v("color", _color);
   v("raycastTarget", _raycastTarget);
+}
+
+void Graphic::Awake() {
+  if (!rectTransform() && gameObject().GetComponentInParent<Canvas>())
+    Log::Warning("UI", std::string(TypeName()) + " on '" + name() +
+                           "' is under a canvas but has a plain transform; give the object a rectTransform to draw it");
 }
 
 RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }

@@ -14,6 +14,8 @@ class RectTransform;
 class Graphic : public Component {
  public:
   void Fields(FieldVisitor& v) override;
+  // Warns about a graphic under a canvas that has no rectangle to fill.
+  void Awake() override;
 
   Color color() const { return _color; }
   void SetColor(Color c) { _color = c; }

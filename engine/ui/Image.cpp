@@ -29,6 +29,7 @@ void Image::Fields(FieldVisitor& v) {
 }
 
 void Image::Awake() {
+  Graphic::Awake();
   // Resolving the sprite now reports a missing file when the scene loads.
   if (!_sprite.empty()) _sprite.id();
 }
@@ -103,6 +104,7 @@ void Image::Populate(const UiRect& rect, UiBatch& out) {
       uvTR = {1, 0};
     }
   }
+  if (rect.width <= 0 || rect.height <= 0) return;
   Color c = DrawColor();
   if (_type == ImageType::Simple) {
     AppendQuad(out.vertices, rect.min(), rect.max(), uvBL, uvTR, c);

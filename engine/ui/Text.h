@@ -32,6 +32,8 @@ class Text : public Graphic {
   // The layout for the element's current rectangle.
   const TextLayoutResult& Layout();
   const TextLayoutResult& Layout(const UiRect& rect);
+  // The layout last made (by drawing or by Layout()).
+  const TextLayoutResult& lastLayout() const { return _layout; }
   // Width and height the text needs without wrapping (canvas units).
   Vec2 PreferredSize();
 

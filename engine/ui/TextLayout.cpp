@@ -1,5 +1,7 @@
 #include "engine/ui/TextLayout.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::u32string DecodeUtf8(std::string_view s) {
@@ -206,6 +208,8 @@ TextLayoutResult LayoutText(const GlyphAtlas& atlas, std::string_view utf8, cons
       if (!g) {
         g = replacement;
         result.missingGlyphs++;
+        if (std::find(result.missing.begin(), result.missing.end(), cp) == result.missing.end())
+          result.missing.push_back(cp);
       }
       if (prev) pen += atlas.Kerning(style, prev, cp) * scale;
       if (g && g->visible()) {

@@ -52,9 +52,10 @@ struct TextLayoutResult {
   std::vector<LaidGlyph> glyphs;  // visible glyphs only (no spaces)
   std::vector<TextLine> lines;
   float lineHeight = 0;
-  float width = 0;        // widest line
-  float height = 0;       // from the first line's ascent to the last line's descent
-  int missingGlyphs = 0;  // code points drawn as the replacement glyph
+  float width = 0;                // widest line
+  float height = 0;               // from the first line's ascent to the last line's descent
+  int missingGlyphs = 0;          // letters drawn as the replacement glyph
+  std::vector<uint32_t> missing;  // which code points those were, each once
 };
 
 // Invalid byte sequences decode as U+FFFD, one per bad byte.

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -173,6 +175,7 @@ UiDrawList UiSystem::BuildDrawList(Vec2 screen) {
     local.texture = WHITE_TEXTURE;
     local.vertices.clear();
     g.Populate(rect, local);
+    if (auto* text = dynamic_cast<Text*>(&g)) ReportMissingGlyphs(*text);
     if (local.vertices.empty()) return;
     if (list.batches.empty() || list.batches.back().texture != local.texture)
       list.batches.push_back({local.texture, {}});
@@ -187,6 +190,16 @@ UiDrawList UiSystem::BuildDrawList(Vec2 screen) {
   };
   for (auto& rc : RootCanvases()) WalkCanvas(*rc.canvas, screen, draw);
   return list;
+}
+
+void UiSystem::ReportMissingGlyphs(Text& text) {
+  for (uint32_t cp : text.lastLayout().missing) {
+    if (!_reportedGlyphs.insert(cp).second) continue;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", cp);
+    Log::Warning("UI", "text on '" + text.name() + "' uses " + code +
+                           ", which the game's font lacks; it shows as a replacement mark");
+  }
 }
 
 const UiImage& UiSystem::FontAtlas() { return GlyphAtlas::Shared().image(); }

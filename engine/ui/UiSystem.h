@@ -11,6 +11,7 @@
 // While any finger touches the screen the mouse is ignored, so a backend that
 // reports a mouse both as a touch and as a mouse never clicks twice.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class Text;
 class RectTransform;
 class SceneObject;
 class Transform;
@@ -112,11 +114,13 @@ class UiSystem : public Subsystem {
   void Move(Pointer& p, Graphic* hit, Vec2 delta);
   void Release(Pointer& p, Graphic* hit, bool canceled);
   void UpdateHover(Pointer& p, Graphic* hit);
+  void ReportMissingGlyphs(Text& text);
 
   SpriteLibrary _sprites;
   std::map<int, Pointer> _pointers;  // by finger id; the mouse under MOUSE_POINTER_ID
   Vec2 _screenSize{1280, 720};
   bool _mouseAsPointer = true;
+  std::set<uint32_t> _reportedGlyphs;
   bool _mouseSeen = false;  // no hovering by a mouse that never moved (phones, headless runs)
 };
 

@@ -176,3 +176,22 @@ TEST_F(DrawListTest, TheFontAtlasIsOneChannelWithInk) {
   EXPECT_GT(ink, 10000u);
   EXPECT_GT(atlas.version, 0u);
 }
+
+TEST_F(DrawListTest, ContentTheInterfaceCannotShowIsReported) {
+  LogCapture logs;
+  Log::SetQuiet(true);
+  Load(R"({"objects": [
+    {"name": "Flat", "transform": {}, "components": [{"type": "Canvas"}]},
+    {"name": "Panel", "rectTransform": {}, "components": [{"type": "Canvas"}],
+     "children": [{"name": "Loose", "transform": {}, "components": [{"type": "Image"}]},
+                  {"name": "Sign", "rectTransform": {"sizeDelta": [800, 100]},
+                   "components": [{"type": "Text", "text": "日本 and 日"}]}]}]})");
+  EXPECT_TRUE(logs.Contains(LogLevel::Warning, "canvas 'Flat' has a plain transform"));
+  EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Image on 'Loose' is under a canvas but has a plain transform"));
+  ui().BuildDrawList({960, 540});
+  ui().BuildDrawList({960, 540});
+  EXPECT_TRUE(logs.Contains(LogLevel::Warning, "text on 'Sign' uses U+65E5"));
+  EXPECT_TRUE(logs.Contains(LogLevel::Warning, "U+672C"));
+  EXPECT_EQ(logs.Count(LogLevel::Warning), 4) << "each missing letter is reported once";
+  Log::SetQuiet(false);
+}
