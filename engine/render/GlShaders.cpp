@@ -57,7 +57,32 @@ uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position, w range (0: directional)
 uniform vec4 uLightColor[MAX_LIGHTS];  // rgb colour x intensity
 uniform vec4 uLightDir[MAX_LIGHTS];    // xyz direction the light points, w cos of the outer cone (-2: no cone)
 uniform float uLightInner[MAX_LIGHTS]; // cos of the inner cone
+// Up to two spot lights cast shadows: which light slot each map belongs to (-1: none).
+uniform highp sampler2DShadow uShadowMap0;
+uniform highp sampler2DShadow uShadowMap1;
+uniform mat4 uShadowMatrix0;
+uniform mat4 uShadowMatrix1;
+uniform int uShadowSlot0;
+uniform int uShadowSlot1;
+uniform vec2 uShadowTexel;
 out vec4 fragColor;
+
+// Share of the light that reaches this point past whatever stands in between:
+// four taps of the hardware-compared map, for a soft edge.
+float shadowFactor(highp sampler2DShadow map, mat4 m, vec3 n, vec3 l) {
+  // Push the point off the surface along its normal, more at grazing angles.
+  float slope = 1.0 - max(dot(n, l), 0.0);
+  vec4 p = m * vec4(vWorldPos + n * (0.02 + 0.05 * slope), 1.0);
+  if (p.w <= 0.0) return 1.0;
+  vec3 q = p.xyz / p.w;
+  if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 1.0;
+  float s = 0.0;
+  s += texture(map, vec3(q.xy + vec2(-0.5, -0.5) * uShadowTexel, q.z));
+  s += texture(map, vec3(q.xy + vec2(0.5, -0.5) * uShadowTexel, q.z));
+  s += texture(map, vec3(q.xy + vec2(-0.5, 0.5) * uShadowTexel, q.z));
+  s += texture(map, vec3(q.xy + vec2(0.5, 0.5) * uShadowTexel, q.z));
+  return s * 0.25;
+}
 
 float attenuation(float d, float range) {
   if (d >= range) return 0.0;
@@ -96,6 +121,8 @@ void main() {
           a *= smoothstep(uLightDir[i].w, uLightInner[i], cd);
         }
       }
+      if (i == uShadowSlot0 && a > 0.0) a *= shadowFactor(uShadowMap0, uShadowMatrix0, n, l);
+      if (i == uShadowSlot1 && a > 0.0) a *= shadowFactor(uShadowMap1, uShadowMatrix1, n, l);
       float ndl = max(dot(n, l), 0.0);
       light += uLightColor[i].rgb * (ndl * a);
       vec3 h = normalize(l + v);
@@ -128,6 +155,19 @@ void main() {
   }
   gl_Position = clip;
 }
+)";
+
+const char* const kDepthVertex = R"(#version 300 es
+in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
+const char* const kDepthFragment = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
 )";
 
 const char* const kFlatFragment = R"(#version 300 es

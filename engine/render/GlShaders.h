@@ -7,6 +7,8 @@ extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kOutlineVertex;
 extern const char* const kFlatFragment;
+extern const char* const kDepthVertex;  // shadow maps: depth only
+extern const char* const kDepthFragment;
 extern const char* const kBillboardVertex;  // particles and lines: world position, uv, colour
 extern const char* const kBillboardFragment;
 extern const char* const kFullscreenVertex;

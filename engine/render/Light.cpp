@@ -16,6 +16,7 @@ void Light::Fields(FieldVisitor& v) {
   v("spotAngle", spotAngle);
   v("cullingMask", cullingMask);
   v("halo", halo);
+  v("shadows", shadows);
   if (v.reading()) {
     if (range < 0) v.context().Fail("range must not be negative");
     if (halo < 0) v.context().Fail("halo must not be negative");

@@ -33,6 +33,10 @@ class Light : public Component {
   // Diameter in metres of the soft glow drawn around the bulb (0: none). The
   // glow goes out with the light, so a flickering lamp flickers visibly.
   float halo = 0;
+  // Spot lights only: things with castShadows standing in the cone throw
+  // shadows. At most Renderer::MAX_SHADOWS lights do so at once (the nearest
+  // to the camera).
+  bool shadows = false;
 
   // How strongly this light reaches a point at `distance` (0 beyond the range),
   // before colour, intensity and the angle to the surface. The shaders use the

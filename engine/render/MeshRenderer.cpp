@@ -21,6 +21,7 @@ void MeshRenderer::Fields(FieldVisitor& v) {
     mesh = *t;
   }
   material.Fields(v);
+  v("castShadows", castShadows);
 }
 
 void MeshRenderer::OnEnable() { RenderList<MeshRenderer>::Add(this); }

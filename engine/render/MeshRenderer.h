@@ -22,6 +22,8 @@ class MeshRenderer : public Component {
 
   PrimitiveType mesh = PrimitiveType::Box;
   Material material;
+  // Throws a shadow from shadow-casting lights (opaque things only).
+  bool castShadows = true;
 
   // The CPU copy of a primitive, shared by every renderer that draws it.
   static const MeshData& SharedMesh(PrimitiveType type);

@@ -66,10 +66,19 @@ struct DrawItem {
 
 }  // namespace
 
+// The depth picture of one shadow-casting light.
+struct ShadowMap {
+  GLuint fbo = 0, depth = 0;
+  Light* light = nullptr;
+  Mat4 matrix;  // world to shadow-map coordinates (0..1 on every axis)
+};
+
 struct Renderer::Impl {
   bool ready = false;
   int screenW = 1280, screenH = 720;
-  GlProgram mesh, outline, flat, billboard, effect, copy, ui;
+  GlProgram mesh, outline, flat, billboard, effect, copy, ui, depth;
+  std::array<ShadowMap, MAX_SHADOWS> shadows;
+  GLuint noShadow = 0;  // 1x1 depth texture bound where no map is in use
   std::array<std::unique_ptr<GlMesh>, 8> meshes;
   TextureCache textures;
   std::map<std::string, std::unique_ptr<GlRenderTarget>> targets;
@@ -86,6 +95,11 @@ struct Renderer::Impl {
   std::string drawingTargetName;
 
   ~Impl() {
+    for (ShadowMap& m : shadows) {
+      if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
+      if (m.depth) glDeleteTextures(1, &m.depth);
+    }
+    if (noShadow) glDeleteTextures(1, &noShadow);
     if (dynVbo) glDeleteBuffers(1, &dynVbo);
     if (dynVao) glDeleteVertexArrays(1, &dynVao);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -144,9 +158,11 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, MaterialTexture(m.texture));
 
     int n = 0;
+    std::vector<Light*> lightsUsed;
     if (!m.unlit) {
       std::vector<Light*> lights =
           LightPicker::Pick(Light::activeLights(), item.bounds, r.gameObject().layer, MAX_LIGHTS);
+      lightsUsed = lights;
       std::array<float, MAX_LIGHTS * 4> pos{}, col{}, dir{};
       std::array<float, MAX_LIGHTS> inner{};
       for (Light* l : lights) {
@@ -181,6 +197,13 @@ struct Renderer::Impl {
       }
     }
     mesh.Set("uLightCount", n);
+    int slot[MAX_SHADOWS] = {-1, -1};
+    if (n)
+      for (int k = 0; k < MAX_SHADOWS; ++k)
+        for (int i = 0; i < n && shadows[k].light; ++i)
+          if (lightsUsed[i] == shadows[k].light) slot[k] = i;
+    mesh.Set("uShadowSlot0", slot[0]);
+    mesh.Set("uShadowSlot1", slot[1]);
     stats.maxLightsOnOneMesh = std::max(stats.maxLightsOnOneMesh, n);
     if (m.doubleSided)
       glDisable(GL_CULL_FACE);
@@ -188,6 +211,97 @@ struct Renderer::Impl {
       glEnable(GL_CULL_FACE);
     Mesh(r.mesh).Draw();
     ++stats.meshesDrawn;
+  }
+
+  bool EnsureShadowMap(ShadowMap& m) {
+    if (m.fbo) return true;
+    glGenTextures(1, &m.depth);
+    glBindTexture(GL_TEXTURE_2D, m.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.depth, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      glDeleteFramebuffers(1, &m.fbo);
+      glDeleteTextures(1, &m.depth);
+      m.fbo = m.depth = 0;
+      static bool reported = false;
+      if (!reported) Log::Warning("Render", "shadow maps are not supported here; lights cast no shadows");
+      reported = true;
+    }
+    return ok;
+  }
+
+  // Picks the shadow-casting spot lights nearest `eye` and draws their depth maps.
+  void RenderShadowMaps(Vec3 reference) {
+    for (ShadowMap& m : shadows) m.light = nullptr;
+    std::vector<Light*> candidates;
+    for (Light* l : Light::activeLights())
+      if (l->shadows && l->type == LightType::Spot && l->intensity > 0 && l->range > 0) candidates.push_back(l);
+    if (candidates.empty()) return;
+    std::stable_sort(candidates.begin(), candidates.end(), [&](Light* a, Light* b) {
+      return Distance(a->transform().position(), reference) < Distance(b->transform().position(), reference);
+    });
+    depth.Use();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // thin things (quads, planes) cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    for (int k = 0; k < MAX_SHADOWS && k < static_cast<int>(candidates.size()); ++k) {
+      ShadowMap& m = shadows[k];
+      if (!EnsureShadowMap(m)) break;
+      Light& l = *candidates[k];
+      const Transform& t = l.transform();
+      Mat4 view = Mat4::TRS(t.position(), t.rotation(), Vec3::One()).Inverse();
+      float nearPlane = std::max(0.05f, l.range * 0.01f);
+      Mat4 vp = Mat4::Perspective(std::min(170.0f, l.spotAngle + 4), 1, nearPlane, l.range) * view;
+      Mat4 bias = Mat4::TRS({0.5f, 0.5f, 0.5f}, Quat::Identity(), {0.5f, 0.5f, 0.5f});
+      m.matrix = bias * vp;
+      m.light = &l;
+      glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+      glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      depth.Set("uViewProj", vp);
+      Frustum f = Frustum::FromMatrix(vp);
+      for (MeshRenderer* r : MeshRenderer::activeRenderers()) {
+        if (!r->castShadows || IsTransparent(r->material)) continue;
+        if (!LayerMask::Contains(l.cullingMask, r->gameObject().layer)) continue;
+        Mat4 model = r->transform().localToWorldMatrix();
+        if (!f.Intersects(r->localBounds().Transformed(model))) continue;
+        depth.Set("uModel", model);
+        Mesh(r->mesh).Draw();
+        ++stats.shadowCasters;
+      }
+      ++stats.shadowMaps;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void BindShadowMaps() {
+    for (int k = 0; k < MAX_SHADOWS; ++k) {
+      glActiveTexture(GL_TEXTURE1 + k);
+      glBindTexture(GL_TEXTURE_2D, shadows[k].light ? shadows[k].depth : noShadow);
+    }
+    mesh.Set("uShadowMatrix0", shadows[0].matrix);
+    mesh.Set("uShadowMatrix1", shadows[1].matrix);
+    mesh.Set("uShadowTexel", Vec2{1.0f / SHADOW_MAP_SIZE, 1.0f / SHADOW_MAP_SIZE});
+    glActiveTexture(GL_TEXTURE0);
   }
 
   void DrawOutlines(const std::vector<DrawItem>& visible) {
@@ -466,6 +580,7 @@ struct Renderer::Impl {
     SetFrameUniforms(mesh, rs);
     mesh.Set("uAmbient", Vec3{rs.ambient.r, rs.ambient.g, rs.ambient.b});
     mesh.Set("uTex", 0);
+    BindShadowMaps();
     for (const DrawItem& d : opaque) DrawMesh(d, rs, time);
 
     DrawOutlines(opaque);
@@ -567,8 +682,20 @@ bool Renderer::Initialize(std::string& error) {
       !d.billboard.Build("billboard", glsl::kBillboardVertex, glsl::kBillboardFragment, error) ||
       !d.effect.Build("screen effect", glsl::kFullscreenVertex, glsl::kScreenEffectFragment, error) ||
       !d.copy.Build("copy", glsl::kFullscreenVertex, glsl::kCopyFragment, error) ||
-      !d.ui.Build("interface", glsl::kUiVertex, glsl::kUiFragment, error))
+      !d.ui.Build("interface", glsl::kUiVertex, glsl::kUiFragment, error) ||
+      !d.depth.Build("shadow depth", glsl::kDepthVertex, glsl::kDepthFragment, error))
     return false;
+  d.mesh.Use();
+  d.mesh.Set("uShadowMap0", 1);
+  d.mesh.Set("uShadowMap1", 2);
+  glGenTextures(1, &d.noShadow);
+  glBindTexture(GL_TEXTURE_2D, d.noShadow);
+  const uint16_t farDepth = 0xFFFF;
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, &farDepth);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenVertexArrays(1, &d.emptyVao);
   glGenVertexArrays(1, &d.dynVao);
   glGenBuffers(1, &d.dynVbo);
@@ -604,6 +731,9 @@ void Renderer::Render() {
   if (Scene* s = e.activeScene()) rs = s->renderSettings;
 
   std::vector<Camera*> cams = Camera::allCameras();
+  Camera* reference = Camera::main();
+  if (!reference && !cams.empty()) reference = cams.front();
+  if (reference) d.RenderShadowMaps(reference->transform().position());
   bool screenDrawn = false;
   // Targets first, so screens in the scene show this frame's pictures.
   for (Camera* c : cams)

@@ -4,7 +4,9 @@
 // and the render components simply hold their data.
 //
 // Each frame (the Render hook): cameras with a render target draw first, then
-// the cameras that draw to the screen, each in depth order. Per camera: clear,
+// the cameras that draw to the screen, each in depth order. Before them, the
+// shadow-casting spot lights nearest the main camera draw their depth maps.
+// Per camera: clear,
 // opaque meshes (front to back, culled by the camera's view and layers), the
 // outline highlights, then transparent meshes, lines and particles (back to
 // front), then the camera's screen effect if it has one. The interface's draw
@@ -21,6 +23,8 @@ class Camera;
 class Renderer : public Subsystem {
  public:
   static constexpr int MAX_LIGHTS = 16;  // lights per draw (the shader's arrays)
+  static constexpr int MAX_SHADOWS = 2;  // spot lights casting shadows at once
+  static constexpr int SHADOW_MAP_SIZE = 1024;
 
   Renderer();
   ~Renderer() override;
@@ -46,6 +50,8 @@ class Renderer : public Subsystem {
     int lines = 0;
     int outlines = 0;
     int halos = 0;
+    int shadowMaps = 0;
+    int shadowCasters = 0;
     int uiBatches = 0;
     int maxLightsOnOneMesh = 0;
   };

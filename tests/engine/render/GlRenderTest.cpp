@@ -173,6 +173,33 @@ TEST_F(GlRender, SpotLightLightsOnlyItsCone) {
   EXPECT_LT(Pixel(int(outside.x), int(outside.y)).sum(), 10);
 }
 
+TEST_F(GlRender, ShadowCastingSpotLightDarkensTheGroundBehindThings) {
+  scene->renderSettings.ambient = {0, 0, 0, 1};
+  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.6f, 0.6f, 0.6f, 1});
+  MeshRenderer* board = Mesh("Board", PrimitiveType::Box, {0, 2, 0}, {1, 0.1f, 1}, {0.5f, 0.5f, 0.5f, 1});
+  Camera* cam = MainCamera({0, 3, 6}, {-30, 0, 0});
+  auto* spot = Object("Spot", {0, 5, 0}, {-90, 0, 0})->AddComponent<Light>();
+  spot->type = LightType::Spot;
+  spot->spotAngle = 90;
+  spot->intensity = 4;
+  spot->range = 12;
+  Vec3 behind = cam->WorldToScreenPoint({0, 0, 0.6f});     // under the board, as the lamp sees it
+  Vec3 beside = cam->WorldToScreenPoint({1.6f, 0, 0.6f});  // in the open
+  auto px = [&](Vec3 p) { return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).sum(); };
+
+  Frame();
+  int litBehind = px(behind);
+  EXPECT_GT(litBehind, 150) << "without shadows the light passes through";
+  spot->shadows = true;
+  Frame();
+  EXPECT_LT(px(behind), litBehind / 4) << "the board's shadow";
+  EXPECT_GT(px(beside), 150) << "the open ground stays lit";
+  EXPECT_EQ(engine->GetSubsystem<Renderer>().stats().shadowMaps, 1);
+  board->castShadows = false;
+  Frame();
+  EXPECT_GT(px(behind), litBehind * 3 / 4) << "a thing that casts no shadow lets the light by";
+}
+
 TEST_F(GlRender, FogSwallowsFarThings) {
   scene->renderSettings.fog = true;
   scene->renderSettings.fogColor = {0.0f, 0.0f, 0.4f, 1};
@@ -313,10 +340,22 @@ TEST_F(GlRender, NightStreetForPeopleToLookAt) {
   Mesh("Crate", PrimitiveType::Box, {1.2f, 0.4f, -3.5f}, {0.8f, 0.8f, 0.8f}, {0.5f, 0.42f, 0.3f, 1});
   Mesh("Bin", PrimitiveType::Cylinder, {-2.2f, 0.5f, -5}, {0.6f, 0.5f, 0.6f}, {0.2f, 0.3f, 0.25f, 1});
   for (float x : {-3.5f, 3.5f}) {
-    Mesh("Pole", PrimitiveType::Cylinder, {x, 1.6f, -5}, {0.12f, 1.6f, 0.12f}, {0.15f, 0.15f, 0.15f, 1});
-    auto* bulb = Mesh("Bulb", PrimitiveType::Sphere, {x, 3.3f, -5}, {0.3f, 0.3f, 0.3f}, {1, 0.85f, 0.6f, 1});
+    // A pole with an arm; the lamp hangs over the street from the arm's end.
+    float hx = x * 0.8f;
+    Mesh("Pole", PrimitiveType::Cylinder, {x, 1.7f, -5}, {0.12f, 1.7f, 0.12f}, {0.15f, 0.15f, 0.15f, 1});
+    Mesh("Arm", PrimitiveType::Box, {(x + hx) / 2, 3.35f, -5}, {std::fabs(x - hx) + 0.1f, 0.08f, 0.08f},
+         {0.15f, 0.15f, 0.15f, 1});
+    auto* bulb = Mesh("Bulb", PrimitiveType::Sphere, {hx, 3.2f, -5}, {0.25f, 0.25f, 0.25f}, {1, 0.85f, 0.6f, 1});
     bulb->material.unlit = true;
-    PointLight({x, 3.0f, -5}, 8.0f, 6)->halo = 1.2f;
+    bulb->castShadows = false;  // the light sits inside it
+    PointLight({hx, 3.0f, -5}, 2.0f, 4)->halo = 1.2f;
+    // The lamp's head throws its light down, with shadows.
+    auto* head = Object("LampHead", {hx, 3.05f, -5}, {-90, 0, 0})->AddComponent<Light>();
+    head->type = LightType::Spot;
+    head->spotAngle = 120;
+    head->intensity = 9;
+    head->range = 9;
+    head->shadows = true;
   }
   auto* fire = Object("Fire", {1.2f, 0.85f, -3.5f})->AddComponent<ParticleEmitter>();
   fire->acceleration = {0, 1.5f, 0};
