@@ -272,8 +272,8 @@ TEST_F(RenderComponents, SceneDataSetsTheComponents) {
        "clearFlags": "solidColor", "cullingMask": 5},
       {"type": "ScreenEffect", "preset": {"base": "nightVision", "name": "doorCam", "noise": 0.5}},
       {"type": "MeshRenderer", "mesh": "capsule", "color": "#ff000080", "transparent": true,
-       "texture": "rt:Camera2", "uvScroll": [0.5, 0]},
-      {"type": "Light", "lightType": "spot", "spotAngle": 45, "range": 12},
+       "texture": "rt:Camera2", "uvScroll": [0.5, 0], "castShadows": false},
+      {"type": "Light", "lightType": "spot", "spotAngle": 45, "range": 12, "shadows": true, "halo": 0.5},
       {"type": "LineRenderer", "positions": [[0, 0, 0], [1, 2, 3]], "pattern": "dashes", "width": 0.3},
       {"type": "Outline", "width": 6},
       {"type": "ParticleEmitter", "rate": 5, "playOnAwake": false, "startColor": [1, 0, 0]}]}]})");
@@ -294,6 +294,9 @@ TEST_F(RenderComponents, SceneDataSetsTheComponents) {
   EXPECT_TRUE(mr->material.transparent);
   EXPECT_EQ(mr->material.texture, "rt:Camera2");
   EXPECT_EQ(mr->material.uvScroll, (Vec2{0.5f, 0}));
+  EXPECT_FALSE(mr->castShadows);
+  EXPECT_TRUE(o->GetComponent<Light>()->shadows);
+  EXPECT_EQ(o->GetComponent<Light>()->halo, 0.5f);
   EXPECT_EQ(o->GetComponent<Light>()->type, LightType::Spot);
   EXPECT_EQ(o->GetComponent<Light>()->spotAngle, 45);
   auto* line = o->GetComponent<LineRenderer>();
