@@ -48,10 +48,14 @@ TEST_F(AudioOutputTest, AKeyPlayedThroughTheFacadeIsInTheRenderedOutput) {
   Step(90);  // 1.5 s
   auto out = device->TakeCapture();
   ASSERT_GE(out.size(), static_cast<size_t>(knock->samples()));
-  // Sample for sample, after the mixer's first ramp.
+  // Sample for sample at the effects group's gain (the master keeps some
+  // headroom for effects over music), after the mixer's first ramp.
+  auto mixer = device->LoadMixer("GameMixer");
+  const float gain = mixer->GroupGain(mixer->FindGroup("Effects"));
+  EXPECT_NEAR(gain, 0.708f, 0.001f);
   double worst = 0, energy = 0;
   for (int64_t i = 64; i < knock->samples(); ++i) {
-    double want = knock->data()[i] / 32768.0;
+    double want = gain * knock->data()[i] / 32768.0;
     worst = std::max(worst, std::abs(out[i] - want));
     energy += want * want;
   }
