@@ -58,14 +58,15 @@ TEST_F(TriggerTest, ExitFiresWhenEitherSideLeavesTheWorld) {
   struct Case {
     const char* what;
     std::function<void(TriggerTest&)> leave;
-    bool moverHearsIt;  // the side that left still hears it unless it is being destroyed
+    // The side that left still hears it unless it is being destroyed.
+    bool zoneHearsIt, moverHearsIt;
   };
   const Case cases[] = {
       {"mover's collider disabled", [](TriggerTest& t) { t.mover->GetComponent<BoxCollider>()->SetEnabled(false); },
-       true},
-      {"mover deactivated", [](TriggerTest& t) { t.mover->SetActive(false); }, true},
-      {"mover destroyed", [](TriggerTest& t) { SceneObject::Destroy(t.mover); }, false},
-      {"zone destroyed", [](TriggerTest& t) { SceneObject::Destroy(t.zone); }, true},
+       true, true},
+      {"mover deactivated", [](TriggerTest& t) { t.mover->SetActive(false); }, true, true},
+      {"mover destroyed", [](TriggerTest& t) { SceneObject::Destroy(t.mover); }, true, false},
+      {"zone destroyed", [](TriggerTest& t) { SceneObject::Destroy(t.zone); }, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -77,12 +78,11 @@ TEST_F(TriggerTest, ExitFiresWhenEitherSideLeavesTheWorld) {
     ASSERT_EQ(zoneProbe->Count(true), 1);
     c.leave(*this);
     Frames(1);
-    bool zoneAlive = !zone->IsDestroyRequested();
-    if (zoneAlive) EXPECT_EQ(zoneProbe->Count(false), 1);
+    if (c.zoneHearsIt) EXPECT_EQ(zoneProbe->Count(false), 1);
     if (c.moverHearsIt) EXPECT_EQ(moverProbe->Count(false), 1);
     EXPECT_EQ(world().TriggerPairCount(), 0u);
     Frames(2);  // nothing more arrives
-    if (zoneAlive) EXPECT_EQ(zoneProbe->calls.size(), 2u);
+    if (c.zoneHearsIt) EXPECT_EQ(zoneProbe->calls.size(), 2u);
   }
 }
 
