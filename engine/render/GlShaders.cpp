@@ -225,14 +225,6 @@ void main() {
 }
 )";
 
-const char* const kCopyFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() { fragColor = vec4(texture(uTex, vUv).rgb, 1.0); }
-)";
-
 const char* const kScreenEffectFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;

@@ -13,7 +13,6 @@ extern const char* const kBillboardVertex;  // particles and lines: world positi
 extern const char* const kBillboardFragment;
 extern const char* const kFullscreenVertex;
 extern const char* const kScreenEffectFragment;
-extern const char* const kCopyFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 

@@ -76,7 +76,7 @@ struct ShadowMap {
 struct Renderer::Impl {
   bool ready = false;
   int screenW = 1280, screenH = 720;
-  GlProgram mesh, outline, flat, billboard, effect, copy, ui, depth;
+  GlProgram mesh, outline, billboard, effect, ui, depth;
   std::array<ShadowMap, MAX_SHADOWS> shadows;
   GLuint noShadow = 0;  // 1x1 depth texture bound where no map is in use
   std::array<std::unique_ptr<GlMesh>, 8> meshes;
@@ -91,7 +91,6 @@ struct Renderer::Impl {
   Vec3 eye;
   Vec3 camRight, camUp;
   int viewportW = 0, viewportH = 0;
-  const GlRenderTarget* drawingInto = nullptr;
   std::string drawingTargetName;
 
   ~Impl() {
@@ -522,7 +521,6 @@ struct Renderer::Impl {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, w, h);
     }
-    drawingInto = into;
     drawingTargetName = cam.HasTarget() ? cam.targetTexture : "";
     viewportW = w;
     viewportH = h;
@@ -611,7 +609,6 @@ struct Renderer::Impl {
       }
       ApplyEffect(fx->preset(), into->texture(), w, h);
     }
-    drawingInto = nullptr;
     drawingTargetName.clear();
   }
 
@@ -681,7 +678,6 @@ bool Renderer::Initialize(std::string& error) {
       !d.outline.Build("outline", glsl::kOutlineVertex, glsl::kFlatFragment, error) ||
       !d.billboard.Build("billboard", glsl::kBillboardVertex, glsl::kBillboardFragment, error) ||
       !d.effect.Build("screen effect", glsl::kFullscreenVertex, glsl::kScreenEffectFragment, error) ||
-      !d.copy.Build("copy", glsl::kFullscreenVertex, glsl::kCopyFragment, error) ||
       !d.ui.Build("interface", glsl::kUiVertex, glsl::kUiFragment, error) ||
       !d.depth.Build("shadow depth", glsl::kDepthVertex, glsl::kDepthFragment, error))
     return false;
@@ -709,7 +705,7 @@ bool Renderer::Initialize(std::string& error) {
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
   glBindVertexArray(0);
-  for (GlProgram* p : {&d.billboard, &d.effect, &d.copy, &d.ui}) {
+  for (GlProgram* p : {&d.billboard, &d.effect, &d.ui}) {
     p->Use();
     p->Set("uTex", 0);
   }
