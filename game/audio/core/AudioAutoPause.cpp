@@ -5,6 +5,7 @@
 #include "engine/scene/SceneObject.h"
 #include "game/audio/core/AppFocusHandle.h"
 #include "game/audio/core/AudioManagement.h"
+#include "game/audio/core/AudioPauseHandler.h"
 
 LO_REGISTER_COMPONENT(AudioAutoPause);
 // The focus pause exists from the start of a run, whichever scenes are authored.
@@ -37,14 +38,20 @@ void AudioAutoPause::OnDisable() {
 
 void AudioAutoPause::OnDestroy() { Unregister(this); }
 
+// While a scene has an AudioPauseHandler, it decides: it also knows whether an
+// advertisement holds the pause, which a focus gain must not end.
+static AudioManagement* CoreUnlessHandled() {
+  return AudioPauseHandler::Instance() ? nullptr : AudioManagement::Instance();
+}
+
 void AudioAutoPause::OnFocusLost() {
   if (!_isFocused) return;
-  if (auto* m = AudioManagement::Instance()) m->Pause();
+  if (auto* m = CoreUnlessHandled()) m->Pause();
   _isFocused = false;
 }
 
 void AudioAutoPause::OnFocusGained() {
   if (_isFocused) return;
-  if (auto* m = AudioManagement::Instance()) m->Unpause();
+  if (auto* m = CoreUnlessHandled()) m->Unpause();
   _isFocused = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Pauses the audio core while the window has no focus; lives across scene loads.
+// A live AudioPauseHandler (which also knows about advertisements) takes precedence.
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SingleInstance.h"

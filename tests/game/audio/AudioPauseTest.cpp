@@ -89,3 +89,20 @@ TEST_F(AudioPauseTest, LosingWindowFocusHoldsTheGamesSound) {
   engine.CreateEmptyScene("next");
   EXPECT_EQ(AudioAutoPause::Instance(), autoPause);
 }
+
+TEST_F(AudioPauseTest, WithBothPausesAFocusGainDoesNotEndAnAdsPause) {
+  scene->CreateObject("auto")->AddComponent<AudioAutoPause>();
+  scene->CreateObject("pause")->AddComponent<AudioPauseHandler>();
+  AudioPauseHandler::Instance()->PauseAudio();
+  engine.SendApplicationFocus(false);
+  engine.SendApplicationFocus(true);
+  EXPECT_TRUE(AudioManagement::Instance()->IsAudioPause()) << "the ad still holds the pause";
+  AudioPauseHandler::Instance()->UnpauseAudio();
+  EXPECT_FALSE(AudioManagement::Instance()->IsAudioPause());
+  // Without the handler (the next scene has none) the automatic pause works alone.
+  engine.CreateEmptyScene("next");
+  engine.SendApplicationFocus(false);
+  EXPECT_TRUE(AudioManagement::Instance()->IsAudioPause());
+  engine.SendApplicationFocus(true);
+  EXPECT_FALSE(AudioManagement::Instance()->IsAudioPause());
+}
