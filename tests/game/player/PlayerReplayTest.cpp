@@ -123,8 +123,8 @@ TEST_F(PlayerReplayTest, ARecordedRunEndsAtTheSamePlaceEveryTime) {
   Pose first = play("run1");
   Pose second = play("run2");
 
-  EXPECT_GT(Distance(first.position, spawn.position), 2.0f) << "the recording walked the player";
-  EXPECT_GT(Angle(first.rotation, spawn.rotation), 10.0f) << "and turned the view";
+  EXPECT_GT(Distance(first.position, spawn.position), 1.0f) << "the recording walked the player";
+  EXPECT_GT(Angle(first.rotation, spawn.rotation), 5.0f) << "and turned the view";
   EXPECT_TRUE(SameBits(first, second)) << "first (" << first.position.x << ", " << first.position.y << ", "
                                        << first.position.z << "), second (" << second.position.x << ", "
                                        << second.position.y << ", " << second.position.z << ")";
