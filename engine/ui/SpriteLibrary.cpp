@@ -2,18 +2,43 @@
 
 #include <stb_image.h>
 
+#include <cmath>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
+
+namespace {
+// White with coverage in alpha; one pixel of soft edge.
+UiImage RoundShape(bool ring) {
+  const int n = SpriteLibrary::BUILTIN_SIZE;
+  UiImage img;
+  img.width = img.height = n;
+  img.channels = 4;
+  img.pixels.assign(static_cast<size_t>(n) * n * 4, 255);
+  const float outer = n * 0.5f - 1, inner = ring ? outer - n / 8.0f : -1;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float dx = x + 0.5f - n * 0.5f, dy = y + 0.5f - n * 0.5f;
+      float d = std::sqrt(dx * dx + dy * dy);
+      float a = Clamp01(outer - d + 0.5f) * Clamp01(d - inner + 0.5f);
+      img.pixels[(static_cast<size_t>(y) * n + x) * 4 + 3] = static_cast<uint8_t>(a * 255 + 0.5f);
+    }
+  img.version = 1;
+  return img;
+}
+}  // namespace
 
 int SpriteLibrary::Id(const std::string& name) {
   if (name.empty()) return WHITE_TEXTURE;
   auto it = _ids.find(name);
   if (it != _ids.end()) return it->second;
   std::string path = Sprite(name).path();
-  if (!Assets::Exists(path)) {
+  bool builtin = name == BUILTIN_CIRCLE || name == BUILTIN_RING;
+  if (!builtin && !Assets::Exists(path)) {
     if (_warned.insert(name).second)
       Log::Warning("UI", "sprite '" + name + "' not found (" + path + "); it is drawn white");
     _ids[name] = WHITE_TEXTURE;
@@ -35,6 +60,10 @@ const UiImage* SpriteLibrary::Image(int id) {
   int i = id - FIRST_SPRITE_ID;
   if (i < 0 || i >= static_cast<int>(_entries.size())) return nullptr;
   Entry& e = _entries[i];
+  if (!e.decoded && (e.name == BUILTIN_CIRCLE || e.name == BUILTIN_RING)) {
+    e.decoded = true;
+    e.image = RoundShape(e.name == BUILTIN_RING);
+  }
   if (!e.decoded) {
     e.decoded = true;
     std::string path = Sprite(e.name).path();

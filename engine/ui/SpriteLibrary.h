@@ -3,6 +3,11 @@
 // image is decoded only when a renderer asks for it, so headless runs never
 // decode a picture. A sprite whose file is missing is warned about once, by
 // name, and draws as plain white.
+//
+// Two round shapes are built in, drawn in code so round controls need no
+// picture file: "builtin/circle" (a filled disc) and "builtin/ring" (a ring an
+// eighth of the diameter thick, for progress rings). Both are white with soft
+// edges, to be coloured by the image.
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +21,9 @@ class SpriteLibrary {
  public:
   static constexpr int WHITE_TEXTURE = 0;
   static constexpr int FIRST_SPRITE_ID = 2;
+  static constexpr const char* BUILTIN_CIRCLE = "builtin/circle";
+  static constexpr const char* BUILTIN_RING = "builtin/ring";
+  static constexpr int BUILTIN_SIZE = 128;
 
   // 0 when the name is empty or the file does not exist.
   int Id(const std::string& name);

@@ -195,3 +195,21 @@ TEST_F(DrawListTest, ContentTheInterfaceCannotShowIsReported) {
   EXPECT_EQ(logs.Count(LogLevel::Warning), 4) << "each missing letter is reported once";
   Log::SetQuiet(false);
 }
+
+TEST_F(DrawListTest, RoundShapesAreBuiltIn) {
+  LogCapture logs;
+  for (const char* name : {SpriteLibrary::BUILTIN_CIRCLE, SpriteLibrary::BUILTIN_RING}) {
+    int id = ui().SpriteId(name);
+    ASSERT_GE(id, SpriteLibrary::FIRST_SPRITE_ID) << name;
+    const UiImage* img = ui().SpriteImage(id);
+    ASSERT_NE(img, nullptr);
+    const int n = img->width;
+    ASSERT_EQ(n, SpriteLibrary::BUILTIN_SIZE);
+    auto alpha = [&](int x, int y) { return img->pixels[(static_cast<size_t>(y) * n + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 0), 0) << name << ": corners are clear";
+    EXPECT_EQ(alpha(n / 2, 2), 255) << name << ": the rim is solid";
+    EXPECT_EQ(alpha(n / 2, n / 2), std::string(name) == SpriteLibrary::BUILTIN_CIRCLE ? 255 : 0)
+        << name << ": the centre is filled only for the disc";
+  }
+  EXPECT_EQ(logs.Count(LogLevel::Warning), 0) << "no file is looked for";
+}
