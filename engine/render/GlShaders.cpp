@@ -277,7 +277,9 @@ void main() {
   float luma = dot(col, vec3(0.299, 0.587, 0.114));
   col = mix(col, vec3(luma), clamp(uDesaturation, 0.0, 1.0));
   col *= uTint.rgb;
-  float s = 0.5 + 0.5 * cos(uv.y * uScanlineCount * 6.2831853);
+  // At least three pixels a line, or the lines beat against the pixels.
+  float lines = min(uScanlineCount, uResolution.y / 3.0);
+  float s = 0.5 + 0.5 * cos(uv.y * lines * 6.2831853);
   col *= 1.0 - uScanlines * (1.0 - s);
   col += (hash12(gl_FragCoord.xy + fract(uTime * 7.13) * 517.0) - 0.5) * uNoise * (0.5 + uTint.rgb);
   float glow = exp(-max(-edge, 0.0) * 12.0);
