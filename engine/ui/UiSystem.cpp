@@ -180,7 +180,6 @@ UiDrawList UiSystem::BuildDrawList(Vec2 screen) {
     if (list.batches.empty() || list.batches.back().texture != local.texture)
       list.batches.push_back({local.texture, {}});
     auto& out = list.batches.back().vertices;
-    out.reserve(out.size() + local.vertices.size());
     for (UiVertex v : local.vertices) {
       Vec3 p = m.MultiplyPoint({v.position.x, v.position.y, 0});
       v.position = {p.x, p.y};
