@@ -175,10 +175,22 @@ void CharacterBody::SyncFromTransform() {
   if (_world) _world->PlaceCharacter(*this, t);
 }
 
+// Something moved into the capsule (a closing door, a shutter): step out of it
+// before moving, or every sweep would start stuck inside.
+void CharacterBody::Depenetrate() {
+  for (int i = 0; i < 4; ++i) {
+    Vec3 push = _world->CharacterPenetration(*this);
+    if (push.SqrLength() < 1e-8f) return;
+    _position += push + push.Normalized() * (skinWidth * 0.5f);
+    _world->PlaceCharacter(*this, _position);
+  }
+}
+
 void CharacterBody::FixedStep(float dt) {
   if (!_world || dt <= 0) return;
   SyncFromTransform();
   PreSimulationStep(dt);
+  Depenetrate();
   _prevPosition = _position;
   const bool wasGrounded = _grounded;
 

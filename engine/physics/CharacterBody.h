@@ -87,6 +87,7 @@ class CharacterBody : public Collider {
   bool Walkable(Vec3 hitPoint, Vec3 normal, Vec3 capsuleBottom) const;
   bool ProbeGround(float distance, Vec3& ground, Vec3& normal);
   void SyncFromTransform();
+  void Depenetrate();
 
   PhysicsWorld* _world = nullptr;
   Vec3 _position, _prevPosition, _lastWritten;

@@ -761,6 +761,47 @@ void PhysicsWorld::PlaceCharacter(CharacterBody& body, Vec3 feet) {
   _impl->world.updateSingleAabb(e->object.get());
 }
 
+namespace {
+// Collects the push that takes the character out of what it overlaps; the
+// deepest contact on each axis direction wins, so two walls of a corner add up.
+struct PenetrationCollect : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* self;
+  int mask;
+  Vec3 plus, minus;  // per-axis largest positive and negative push
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    if (!QueryAccepts(p, mask, false)) return false;
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o == self) return false;
+    auto* e = EntryOf(o);
+    // Dynamic bodies bounce off the character; they never shove it.
+    if (e->Dynamic()) return false;
+    return !InHierarchy(e->collider->gameObject(), &EntryOf(self)->collider->gameObject());
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    const float depth = -cp.getDistance();
+    if (depth <= 0) return 0;
+    // The normal on B points from B towards A.
+    Vec3 n = V(cp.m_normalWorldOnB);
+    if (w0->getCollisionObject() != self) n = -n;
+    const Vec3 push = n * depth;
+    plus = {std::max(plus.x, push.x), std::max(plus.y, push.y), std::max(plus.z, push.z)};
+    minus = {std::min(minus.x, push.x), std::min(minus.y, push.y), std::min(minus.z, push.z)};
+    return 0;
+  }
+};
+}  // namespace
+
+Vec3 PhysicsWorld::CharacterPenetration(const CharacterBody& body) const {
+  ColliderEntry* e = _impl->Find(&body);
+  if (!e || !e->object) return {};
+  PenetrationCollect cb;
+  cb.self = e->object.get();
+  cb.mask = CollisionMask(e->layer);
+  _impl->world.contactTest(e->object.get(), cb);
+  return cb.plus + cb.minus;
+}
+
 // ---------------------------------------------------------------- rigid body access
 
 Vec3 PhysicsWorld::BodyVelocity(const Rigidbody& rb) const {

@@ -108,6 +108,9 @@ class PhysicsWorld : public Subsystem {
   std::optional<Vec3> BodyPosition(const Rigidbody& rb) const;
   // Moves a character body's own collision object.
   void PlaceCharacter(CharacterBody& body, Vec3 feet);
+  // How far and which way to move a character body so that it no longer
+  // overlaps solid static or kinematic colliders (zero when it is clear).
+  Vec3 CharacterPenetration(const CharacterBody& body) const;
   // Number of trigger pairs touching now (tests).
   size_t TriggerPairCount() const;
 

@@ -261,3 +261,25 @@ TEST_F(CharacterBodyTest, HeadAgainstACeilingEndsTheRise) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharacterBodyTest, ClosingShutterPushesTheBodyOut) {
+  Floor();
+  // A shutter slab that slides over the body's place.
+  SceneObject* shutter = Box("Shutter", {3, 1, 0}, {0.2f, 2, 4});
+  Spawn({0, 0.01f, 0});
+  Settle();
+  shutter->transform().SetPosition({0.2f, 1, 0});  // 0.1 m into the capsule's side
+  Frames(2);
+  // Out on the near side, clear of the slab, still standing.
+  EXPECT_LE(body->position().x, 0.1f - body->radius + 1e-3f);
+  EXPECT_GT(body->position().x, -0.4f);
+  EXPECT_TRUE(body->IsGrounded());
+  // And it can walk away along the slab as usual.
+  body->SetMovementDirection({0, 0, -1});
+  Frames(30);
+  EXPECT_LT(body->position().z, -1.0f);
+}
+
+}  // namespace
