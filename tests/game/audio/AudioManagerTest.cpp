@@ -217,9 +217,9 @@ TEST_F(AudioManagerTest, MusicPlaysAndSwitchesFromItsStart) {
 TEST_F(AudioManagerTest, ASecondFacadeRemovesOnlyItself) {
   MakeFacade();
   auto* other = scene->CreateObject("other");
-  auto* second = other->AddComponent<AudioManager>();
+  other->AddComponent<AudioManager>();
   Step();
   EXPECT_EQ(AudioManager::Instance(), facade);
-  EXPECT_TRUE(second->IsDestroyRequested() || other->GetComponent<AudioManager>() == nullptr);
+  EXPECT_EQ(other->GetComponent<AudioManager>(), nullptr) << "the newcomer removed itself";
   EXPECT_NE(scene->Find("other"), nullptr) << "its object stays";
 }
