@@ -1,6 +1,7 @@
 #include "PhysicsFixture.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsSettings.h"
 
 using namespace engine;
 using physics_test::PhysicsFixture;
@@ -62,6 +63,44 @@ TEST_F(PhysicsSceneDataTest, BadValuesNameTheFileAndTheField) {
       EXPECT_NE(std::string(e.what()).find("broken.json"), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using PhysicsSettingsTest = PhysicsFixture;
+
+TEST_F(PhysicsSettingsTest, SceneSettingsReachTheWorld) {
+  const Json doc = Json::parse(R"({"objects": [{"id": "p", "name": "Physics", "components": [
+      {"type": "PhysicsSettings", "gravity": [0, -5, 0], "queriesHitTriggers": false,
+       "layerNames": {"Street": 9}, "ignoreCollisions": [[3, 4]]}]}]})");
+  SceneLoader::LoadJsonInto(*scene, doc, "settings.json");
+  EXPECT_EQ(world().gravity(), Vec3(0, -5, 0));
+  EXPECT_FALSE(world().queriesHitTriggers);
+  EXPECT_EQ(LayerMask::NameToLayer("Street"), 9);
+  EXPECT_TRUE(world().GetIgnoreLayerCollision(4, 3));
+  EXPECT_FALSE(world().GetIgnoreLayerCollision(3, 3));
+  LayerMask::SetLayerName(9, "");
+}
+
+TEST_F(PhysicsSettingsTest, BadSettingsNameTheFile) {
+  for (const char* bad : {R"({"type": "PhysicsSettings", "ignoreCollisions": [[3, 40]]})",
+                          R"({"type": "PhysicsSettings", "layerNames": {"Sky": -1}})",
+                          R"({"type": "PhysicsSettings", "fixedTimeStep": 0})"}) {
+    SCOPED_TRACE(bad);
+    Json doc = Json::parse(std::string(R"({"objects": [{"id": "p", "name": "P", "components": [)") + bad + "]}]}");
+    EXPECT_THROW(
+        {
+          try {
+            SceneLoader::LoadJsonInto(*scene, doc, "settings.json");
+          } catch (const SceneDataError& e) {
+            EXPECT_NE(std::string(e.what()).find("settings.json"), std::string::npos);
+            throw;
+          }
+        },
+        SceneDataError);
   }
 }
 
