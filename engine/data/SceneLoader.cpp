@@ -127,9 +127,15 @@ SceneObject* BuildTemplateInstance(Build& b, const Json& j, Transform* parent) {
   if (j.contains("components") || j.contains("children"))
     b.ctx.Fail("a template instance cannot add components or children; make a template for that");
   ApplyHeader(b, *root, j);
-  if (j.contains("transform")) {
-    b.ctx.component = "Transform";
-    FieldVisitor v(j["transform"], b.ctx);
+  for (const char* key : {"transform", "rectTransform"}) {
+    if (!j.contains(key)) continue;
+    // An interface template's root is placed by its rectTransform, anything else by its transform.
+    bool rootIsRect = std::string(root->transform().TypeName()) != "Transform";
+    if (rootIsRect != (std::string(key) == "rectTransform"))
+      b.ctx.Fail(std::string("\"") + key + "\" does not fit the template's root, which has " +
+                 (rootIsRect ? "a \"rectTransform\"" : "a \"transform\""));
+    b.ctx.component = root->transform().TypeName();
+    FieldVisitor v(j[key], b.ctx);
     root->transform().Fields(v);
     auto unused = v.UnusedKeys();
     if (!unused.empty()) b.ctx.Fail("unknown field '" + unused.front() + "'");

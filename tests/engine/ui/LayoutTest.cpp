@@ -1,6 +1,11 @@
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "UiFixture.h"
+#include "engine/core/Assets.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -227,4 +232,29 @@ TEST_F(CanvasLayoutTest, BadInterfaceDataNamesFileAndProblem) {
     EXPECT_NE(err.find("ui-fixture.json"), std::string::npos) << err;
     EXPECT_NE(err.find(c.fragment), std::string::npos) << "wanted '" << c.fragment << "' in: " << err;
   }
+}
+
+TEST_F(CanvasLayoutTest, TemplateInstancesPlaceTheirInterfaceRootByRectTransform) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("lo-ui-templates-" + std::to_string(getpid()));
+  fs::create_directories(root / "templates");
+  std::ofstream(root / "templates" / "ui_badge.json") << R"({"objects": [{"name": "Badge",
+    "rectTransform": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [50, 50]},
+    "components": [{"type": "Image"}]}]})";
+  auto oldRoots = Assets::Roots();
+  Assets::AddRootFront(root.string());
+  Load(R"({"objects": [{"name": "Canvas", "rectTransform": {}, "components": [{"type": "Canvas"}],
+    "children": [{"template": "templates/ui_badge.json", "name": "Left"},
+                 {"template": "templates/ui_badge.json", "name": "Moved",
+                  "rectTransform": {"anchoredPosition": [100, 20], "sizeDelta": [80, 40]}}]}]})");
+  Frame();
+  ExpectRect(dynamic_cast<RectTransform*>(&Obj("Canvas/Left")->transform())->screenRect(), {0, 0, 50, 50},
+             "as the template has it");
+  ExpectRect(dynamic_cast<RectTransform*>(&Obj("Canvas/Moved")->transform())->screenRect(), {100, 20, 80, 40},
+             "the instance's own placement wins");
+  std::string err =
+      LoadError(R"({"objects": [{"template": "templates/ui_badge.json", "transform": {"position": [1, 2, 3]}}]})");
+  EXPECT_NE(err.find("\"transform\" does not fit the template's root"), std::string::npos) << err;
+  Assets::SetRoots(oldRoots);
+  fs::remove_all(root);
 }
