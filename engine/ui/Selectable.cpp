@@ -47,6 +47,8 @@ void Selectable::SetTargetGraphic(Graphic* g) {
 }
 
 void Selectable::UpdateTint() {
+  // A graphic added after the control (in code) is picked up here.
+  if (!_targetGraphic && isActiveAndEnabled()) _targetGraphic = gameObject().GetComponent<Graphic>();
   Graphic* g = _targetGraphic.Get();
   if (!g) return;
   if (!IsInteractable())
