@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -86,6 +87,11 @@ bool Session::Start(std::string& error) {
       return false;
     }
   }
+
+  // Headless runs mix into memory: no sound card is touched and every run sounds the same.
+  AudioDeviceSettings audio = AudioDevice::DefaultSettings();
+  audio.output = _opt.headless ? AudioOutput::Loopback : AudioOutput::Device;
+  AudioDevice::SetDefaultSettings(audio);
 
   _impl->engine = std::make_unique<Engine>();
   Engine& e = *_impl->engine;
