@@ -474,7 +474,8 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
     if (kinematic) s.body->setCollisionFlags(s.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (shapeGiver->trigger)
       s.body->setCollisionFlags(s.body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    auto damp = [](float d) { return d <= 0 ? 0.0f : d / (1.0f + d); };
+    // Bullet keeps (1 - damping) of the speed per second; drag d keeps e^-d.
+    auto damp = [](float d) { return d <= 0 ? 0.0f : 1.0f - std::exp(-d); };
     s.body->setDamping(damp(rb.drag()), damp(rb.angularDrag()));
     if (rb.freezeRotation()) s.body->setAngularFactor(0);
     if (!rb.useGravity()) s.body->setFlags(s.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);

@@ -28,7 +28,8 @@ class Rigidbody : public Component {
   void SetIsKinematic(bool value);
   bool useGravity() const { return _useGravity; }
   void SetUseGravity(bool value);
-  // Linear and angular damping per second (0: none).
+  // Linear and angular damping: without other forces the speed falls to
+  // e^-drag of itself each second (0: none).
   float drag() const { return _drag; }
   void SetDrag(float d);
   float angularDrag() const { return _angularDrag; }

@@ -134,6 +134,23 @@ TEST_F(RigidbodyTest, BodyUnderATurnedScaledParentSettlesAndSleeps) {
   EXPECT_TRUE(body->IsSleeping());
 }
 
+TEST_F(RigidbodyTest, DragSlowsTheBodyDown) {
+  struct Case {
+    float drag;
+    float speedAfterOneSecond;
+  };
+  for (const Case c : {Case{0, 2.0f}, Case{1, 2.0f * std::exp(-1.0f)}, Case{3, 2.0f * std::exp(-3.0f)}}) {
+    SCOPED_TRACE(c.drag);
+    Crate({0, 10, 0});
+    body->SetUseGravity(false);
+    body->SetDrag(c.drag);
+    body->SetVelocity({2, 0, 0});
+    Frames(60);
+    EXPECT_NEAR(body->velocity().x, c.speedAfterOneSecond, 0.02f);
+    scene = engine.CreateEmptyScene("again");
+  }
+}
+
 TEST_F(RigidbodyTest, StepsAreFixedWhateverTheFrameTime) {
   struct Case {
     float frameTime;
