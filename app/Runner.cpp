@@ -18,6 +18,7 @@
 #include "engine/platform/common/PlatformServices.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/UiSystem.h"
 #include "game/shell/ApplicationManager.h"
 
 namespace lastorder {
@@ -109,6 +110,9 @@ bool Session::Start(std::string& error) {
   services.SetDataDirectory(dataDir);
   if (_impl->platform) services.SetSystemLanguageFromCode(_impl->platform->PreferredLanguageCode());
 
+  // In the touch scheme the mouse already arrives as a finger; only the
+  // keyboard-and-mouse scheme clicks the interface with the mouse itself.
+  e.GetSubsystem<UiSystem>().SetMouseAsPointer(_opt.controls == "desktop");
   ApplicationManager::launchPlatform = _opt.controls == "desktop" ? Platform::Desktop : Platform::Mobile;
 
   if (!_opt.record.empty()) {
