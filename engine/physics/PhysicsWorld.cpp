@@ -560,6 +560,13 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::PreUpdate(float deltaTime, float) {
   if (fixedTimeStep <= 0) return;
+  if (!_phaseSet) {
+    // Half a step in hand: a frame rate equal to the step rate, with the usual
+    // jitter of a few milliseconds, then gives exactly one step per frame
+    // instead of flickering between none and two.
+    _accumulator = 0.5 * fixedTimeStep;
+    _phaseSet = true;
+  }
   _accumulator += deltaTime;
   const double tolerance = fixedTimeStep * 1e-4;
   int steps = 0;

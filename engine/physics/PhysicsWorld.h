@@ -121,6 +121,7 @@ class PhysicsWorld : public Subsystem {
   Vec3 _gravity{0, -9.81f, 0};
   int _layerMasks[LayerMask::LAYER_COUNT];
   double _accumulator = 0;
+  bool _phaseSet = false;
   float _alpha = 0;
   int64_t _stepCount = 0;
 };

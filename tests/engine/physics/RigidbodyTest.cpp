@@ -151,6 +151,19 @@ TEST_F(RigidbodyTest, DragSlowsTheBodyDown) {
   }
 }
 
+TEST_F(RigidbodyTest, JitteryFramesAtTheStepRateGetOneStepEach) {
+  // A 60 Hz display whose frame times are measured up to 3 ms early or late:
+  // the error is in each timestamp, so a late frame is followed by a short one.
+  double last = 0;
+  for (int i = 1; i <= 600; ++i) {
+    const double stamp = i * double(DT) + Random::Range(-0.003f, 0.003f);
+    const int64_t before = world().stepCount();
+    engine.Frame(float(stamp - last));
+    last = stamp;
+    ASSERT_EQ(world().stepCount() - before, 1) << "frame " << i;
+  }
+}
+
 TEST_F(RigidbodyTest, StepsAreFixedWhateverTheFrameTime) {
   struct Case {
     float frameTime;
