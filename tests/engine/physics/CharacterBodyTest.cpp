@@ -108,6 +108,32 @@ TEST_F(CharacterBodyTest, ClimbsLowStepsButNotHighOnes) {
   }
 }
 
+TEST_F(CharacterBodyTest, WalksUpGentleSlopesButNotSteepOnes) {
+  struct Case {
+    float degrees;
+    bool climbs;
+  };
+  for (const Case c : {Case{25, true}, Case{65, false}}) {
+    SCOPED_TRACE(c.degrees);
+    Floor();
+    // A 10 m ramp rising towards -Z from z = -2.
+    const float a = c.degrees * DEG2RAD;
+    SceneObject* ramp = Box("Ramp", {0, 5 * std::sin(a) - 0.1f, -2 - 5 * std::cos(a)}, {4, 0.2f, 10});
+    ramp->transform().SetRotation(Quat::Euler(c.degrees, 0, 0));
+    Spawn({0, 0.01f, 0});
+    Settle();
+    body->SetMovementDirection({0, 0, -1});
+    Frames(120);
+    if (c.climbs) {
+      EXPECT_GT(body->position().y, 1.0f);
+      EXPECT_TRUE(body->IsGrounded());
+    } else {
+      EXPECT_LT(body->position().y, body->stepOffset + 0.05f);
+    }
+    scene = engine.CreateEmptyScene("again");
+  }
+}
+
 TEST_F(CharacterBodyTest, StaysOnTheLedgeCornerUntilTheCapsuleIsPastIt) {
   Box("Ledge", {0, -0.5f, 0}, {4, 1, 4});  // top at 0, edge at x = 2
   Floor(-3);
