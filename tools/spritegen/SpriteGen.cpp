@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
 
   std::vector<const Art*> chosen;
   std::set<std::string> wanted(argv + 3, argv + argc);
+  const bool everything = wanted.empty();
   for (const Art& a : all)
-    if (wanted.empty() || wanted.erase(NameOf(a.path)) || wanted.erase(a.path.substr(0, a.path.size() - 4)))
+    if (everything || wanted.erase(NameOf(a.path)) + wanted.erase(a.path.substr(0, a.path.size() - 4)) > 0)
       chosen.push_back(&a);
   if (!wanted.empty()) {
     for (const std::string& w : wanted) std::fprintf(stderr, "lo_spritegen: no image named \"%s\"\n", w.c_str());

@@ -51,39 +51,40 @@ Crack CrackPath(Rng& rng, V2 start, float heading, int steps, float stepLen, flo
   return c;
 }
 
-// Darkness of a crack at (x, y) on a wrapping w x h plane: 1 in its core,
-// with a faint dusty shadow beside it.
-float CrackAt(float x, float y, const Crack& c, float w, float h) {
-  float best = 0;
-  for (int oy = -1; oy <= 1; ++oy)
-    for (int ox = -1; ox <= 1; ++ox) {
-      V2 p{x + ox * w, y + oy * h};
-      for (size_t i = 1; i < c.pts.size(); ++i) {
-        float wd = c.widths[i - 1];
-        float d = Segment(p, c.pts[i - 1], c.pts[i]);
-        if (d > wd * 4 + 3) continue;
-        best = std::max({best, Clamp01(wd * 0.5f + 0.5f - d), 0.3f * (1 - Smooth(0.0f, wd * 4 + 3, d))});
+// Paints a crack into a wrapping mask: 1 in its core, with a faint dusty
+// shadow beside it. Each segment only touches the pixels within its reach.
+void DrawCrack(Mask& m, const Crack& c) {
+  const int w = m.Width(), h = m.Height();
+  for (size_t i = 1; i < c.pts.size(); ++i) {
+    V2 a = c.pts[i - 1], b = c.pts[i];
+    float wd = c.widths[i - 1], reach = wd * 4 + 3;
+    int x0 = static_cast<int>(std::floor(std::min(a.x, b.x) - reach)),
+        x1 = static_cast<int>(std::ceil(std::max(a.x, b.x) + reach));
+    int y0 = static_cast<int>(std::floor(std::min(a.y, b.y) - reach)),
+        y1 = static_cast<int>(std::ceil(std::max(a.y, b.y) + reach));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        float d = Segment({x + 0.5f, y + 0.5f}, a, b);
+        if (d > reach) continue;
+        float v = std::max(Clamp01(wd * 0.5f + 0.5f - d), 0.3f * (1 - Smooth(0.0f, reach, d)));
+        float& px = m.At(((x % w) + w) % w, ((y % h) + h) % h);
+        px = std::max(px, v);
       }
-    }
-  return best;
+  }
 }
 
 // A crack mask (1 in the crack) over a wrapping plane.
 Mask Cracks(int w, int h, uint32_t seed, int count, int steps, float stepLen, float width) {
   Mask m(w, h);
   Rng rng(seed);
-  std::vector<Crack> cracks;
   for (int i = 0; i < count; ++i) {
     Crack main = CrackPath(rng, {rng.Range(0, w), rng.Range(0, h)}, rng.Range(0, 2 * PI), steps, stepLen, width);
     for (int b = 0; b < 2; ++b) {  // a couple of short branches
       V2 from = main.pts[1 + rng.Next() % (main.pts.size() - 1)];
-      cracks.push_back(CrackPath(rng, from, rng.Range(0, 2 * PI), steps / 3, stepLen * 0.8f, width * 0.6f));
+      DrawCrack(m, CrackPath(rng, from, rng.Range(0, 2 * PI), steps / 3, stepLen * 0.8f, width * 0.6f));
     }
-    cracks.push_back(std::move(main));
+    DrawCrack(m, main);
   }
-  for (const Crack& c : cracks)
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) m.At(x, y) = std::max(m.At(x, y), CrackAt(x + 0.5f, y + 0.5f, c, w, h));
   return m;
 }
 
@@ -226,9 +227,7 @@ Canvas Tiles() {
   Mask cracks(N, N);
   {  // one cracked tile
     Rng rng(s + 9);
-    Crack path = CrackPath(rng, {TILE * 2.2f, TILE * 1.1f}, 0.7f, 16, 7, 1.6f);
-    for (int y = 0; y < N; ++y)
-      for (int x = 0; x < N; ++x) cracks.At(x, y) = CrackAt(x + 0.5f, y + 0.5f, path, N, N);
+    DrawCrack(cracks, CrackPath(rng, {TILE * 2.2f, TILE * 1.1f}, 0.7f, 16, 7, 1.6f));
   }
   // Shoe scuffs: short dark arcs.
   Rng rng(s + 3);
@@ -310,13 +309,14 @@ Canvas MetalPanel() {
       Rgb col = paint * (0.92f + 0.12f * Fbm(u, v, 8, 4, s + 3)) * light;
       // Rust: streaks under rivets, patches where the paint has flaked.
       float r = 0;
+      const float streaks = 0.5f + 0.5f * Smooth(-0.4f, 0.4f, FbmXY(u, v, 64, 4, 3, s + 4));
       for (const Rivet& k : rivets) {
         if (k.streak <= 0) continue;
         float dx = WrapDelta(px, k.p.x, N), dy = WrapDelta(py, k.p.y, N);
         if (dy < 0) continue;
         float width = 4 + dy * 0.05f;
         float run = std::exp(-dx * dx / (width * width)) * (1 - Smooth(0.0f, k.streak, dy));
-        r = std::max(r, run * (0.5f + 0.5f * Smooth(-0.4f, 0.4f, FbmXY(u, v, 64, 4, 3, s + 4))));
+        r = std::max(r, run * streaks);
       }
       float flake = Smooth(0.36f, 0.46f, Fbm(u, v, 6, 5, s + 5));
       float grime = Smooth(-0.2f, 0.6f, FbmXY(u, v, 24, 2, 4, s + 6));  // rain-washed dirt runs down
@@ -336,7 +336,7 @@ Canvas MetalPanel() {
         if (d < 1.2f) col = Mix(col, Hex(0x7d8078) * light, 0.5f * (1.2f - d) * (1 - flake));
       }
       // The overlap seam and its rivets.
-      float seam = std::fabs(WrapDelta(py, 2.0f, N));
+      float seam = std::fabs(WrapDelta(py, 0.0f, N));
       col = col * (1 - 0.55f * (1 - Smooth(1.0f, 3.0f, seam)));
       col = col * (1 + 0.1f * Smooth(3.0f, 4.0f, seam) * (1 - Smooth(4.0f, 7.0f, seam)));
       for (const Rivet& k : rivets) {
