@@ -9,15 +9,6 @@
 
 namespace spritegen {
 
-float Mask::Sample(float x, float y) const {
-  float fx = std::floor(x), fy = std::floor(y);
-  int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-  float tx = x - fx, ty = y - fy;
-  float a = Wrapped(x0, y0) + (Wrapped(x0 + 1, y0) - Wrapped(x0, y0)) * tx;
-  float b = Wrapped(x0, y0 + 1) + (Wrapped(x0 + 1, y0 + 1) - Wrapped(x0, y0 + 1)) * tx;
-  return a + (b - a) * ty;
-}
-
 namespace {
 
 // One running-sum box pass over n samples spaced by `stride`.

@@ -1,6 +1,7 @@
 #pragma once
 // Float images for the art generator: an RGBA canvas, a one-channel mask, and
 // the PNG writer. Rows run top to bottom, as in the files.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,11 +12,6 @@ struct Rgba {
   float r = 0, g = 0, b = 0, a = 0;
 };
 
-inline Rgba Mix(const Rgba& x, const Rgba& y, float t) {
-  return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
-}
-inline Rgba Scale(const Rgba& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-
 // One float per pixel: coverage, height, dirt, light.
 class Mask {
  public:
@@ -24,10 +20,10 @@ class Mask {
   int Height() const { return _h; }
   float& At(int x, int y) { return _v[static_cast<size_t>(y) * _w + x]; }
   float At(int x, int y) const { return _v[static_cast<size_t>(y) * _w + x]; }
-  // Wraps around both edges (tiling textures read their neighbours this way).
-  float Wrapped(int x, int y) const { return At(((x % _w) + _w) % _w, ((y % _h) + _h) % _h); }
-  // Bilinear sample at pixel coordinates, wrapping.
-  float Sample(float x, float y) const;
+  // Raises a pixel to at least v; pixels outside the mask are ignored.
+  void Max(int x, int y, float v) {
+    if (x >= 0 && y >= 0 && x < _w && y < _h) At(x, y) = std::max(At(x, y), v);
+  }
   // Three box passes, close to a Gaussian of the given radius. Tiling masks
   // wrap, others clamp at the border.
   void Blur(float radius, bool wrap);

@@ -84,9 +84,8 @@ void Font::Draw(Mask& m, const std::string& utf8, float px, float x, float basel
       stbtt_MakeCodepointBitmapSubpixel(_info.get(), glyph.data(), gw, gh, gw, scale, scale, sx, sy, cps[i]);
       for (int gy = 0; gy < gh; ++gy)
         for (int gx = 0; gx < gw; ++gx) {
-          int tx = static_cast<int>(fx) + x0 + gx, ty = static_cast<int>(fy) + y0 + gy;
-          if (tx < 0 || ty < 0 || tx >= m.Width() || ty >= m.Height()) continue;
-          m.At(tx, ty) = std::max(m.At(tx, ty), glyph[static_cast<size_t>(gy) * gw + gx] / 255.0f);
+          m.Max(static_cast<int>(fx) + x0 + gx, static_cast<int>(fy) + y0 + gy,
+                glyph[static_cast<size_t>(gy) * gw + gx] / 255.0f);
         }
     }
     int adv = 0, lsb = 0;

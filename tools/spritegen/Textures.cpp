@@ -476,7 +476,7 @@ Canvas MenuBoard(const Fonts& f) {
         for (int x = -3; x <= 3; ++x) {
           float d = std::hypot(x, y + 0.0f);
           int tx = static_cast<int>(dx) + x, ty = static_cast<int>(baseline) - 5 + y;
-          chalk.At(tx, ty) = std::max(chalk.At(tx, ty), Clamp01(2.6f - d) * 0.8f);
+          chalk.Max(tx, ty, Clamp01(2.6f - d) * 0.8f);
         }
   }
   // A wavy underline beneath the title.
@@ -484,7 +484,7 @@ Canvas MenuBoard(const Fonts& f) {
     float yc = 138 + 3 * std::sin(x * 0.05f);
     for (int y = -4; y <= 4; ++y) {
       int ty = static_cast<int>(yc) + y;
-      chalk.At(x, ty) = std::max(chalk.At(x, ty), Clamp01(2.2f - std::fabs(ty + 0.5f - yc)));
+      chalk.Max(x, ty, Clamp01(2.2f - std::fabs(ty + 0.5f - yc)));
     }
   }
   Mask dust = chalk;
