@@ -84,8 +84,8 @@ class FieldVisitor {
   enum class Mode { Read, Write };
   // Read from `in` (a JSON object); fields absent from it keep their values.
   FieldVisitor(const Json& in, FieldContext& ctx) : _mode(Mode::Read), _in(&in), _ctx(ctx) {}
-  // Write into `out`.
-  FieldVisitor(Json& out, FieldContext& ctx) : _mode(Mode::Write), _out(&out), _ctx(ctx) {}
+  // Write into `*out`. A pointer, so that a plain JSON value always means reading.
+  FieldVisitor(Json* out, FieldContext& ctx) : _mode(Mode::Write), _out(out), _ctx(ctx) {}
 
   Mode mode() const { return _mode; }
   bool reading() const { return _mode == Mode::Read; }
@@ -292,7 +292,7 @@ struct FieldCodec<T, void> {
   }
   static Json Write(const T& v, FieldContext& c) {
     Json o = Json::object();
-    FieldVisitor fv(o, c);
+    FieldVisitor fv(&o, c);
     const_cast<T&>(v).Fields(fv);
     return o;
   }

@@ -333,7 +333,7 @@ Json SceneLoader::DumpObject(const SceneObject& o, FieldContext& ctx) {
   ctx.objectName = o.name;
   Json t = Json::object();
   {
-    FieldVisitor v(t, ctx);
+    FieldVisitor v(&t, ctx);
     o.transform().Fields(v);
   }
   bool rect = std::string(o.transform().TypeName()) != "Transform";
@@ -350,7 +350,7 @@ Json SceneLoader::DumpObject(const SceneObject& o, FieldContext& ctx) {
     cj["type"] = c->TypeName();
     if (!c->enabled()) cj["enabled"] = false;
     ctx.component = c->TypeName();
-    FieldVisitor v(cj, ctx);
+    FieldVisitor v(&cj, ctx);
     c->Fields(v);
     comps.push_back(cj);
   }

@@ -76,7 +76,7 @@ Json FieldCodec<ScreenEffectPreset>::Write(const ScreenEffectPreset& v, FieldCon
   // Built-ins as they stand are written by name, the rest in full.
   if (auto b = ScreenEffectPreset::BuiltIn(v.name); b && *b == v) return v.name;
   Json o = Json::object();
-  FieldVisitor fv(o, c);
+  FieldVisitor fv(&o, c);
   const_cast<ScreenEffectPreset&>(v).Fields(fv);
   return o;
 }
