@@ -222,10 +222,36 @@ void FailWithCleanup(Build& b) {
       SceneObject::Destroy(o);
 }
 
+// A scene's object list; an entry {"include": "scenes/main/kiosk.json"} splices in
+// that file's objects, sharing this file's ids, so one scene can be kept in
+// several files that refer to each other.
+void BuildList(Build& b, const Json& objects, Transform* parent, std::vector<SceneObject*>& roots, int depth) {
+  for (const Json& oj : objects) {
+    if (oj.is_object() && oj.contains("include")) {
+      if (oj.size() != 1 && !(oj.size() == 2 && oj.contains("comment")))
+        b.ctx.Fail("an \"include\" entry holds nothing but the path of the file to include");
+      if (!oj["include"].is_string()) b.ctx.Fail("\"include\" must be the path of a scene file");
+      std::string path = oj["include"].get<std::string>();
+      if (depth > 8) b.ctx.Fail("includes nest too deeply (a file that includes itself?)");
+      Json doc = ParseFile(path);
+      if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        throw SceneDataError(path + ": an included file holds \"objects\", a list of objects");
+      for (auto& k : doc.items())
+        if (k.key() != "objects" && k.key() != "comment") throw SceneDataError(path + ": unknown key '" + k.key() + "'");
+      std::string outer = b.ctx.file;
+      b.ctx.file = path;
+      BuildList(b, doc["objects"], parent, roots, depth + 1);
+      b.ctx.file = outer;
+      continue;
+    }
+    roots.push_back(BuildObject(b, oj, parent));
+  }
+}
+
 std::vector<SceneObject*> BuildAll(Build& b, const Json& objects, Transform* parent) {
   std::vector<SceneObject*> roots;
   try {
-    for (const Json& oj : objects) roots.push_back(BuildObject(b, oj, parent));
+    BuildList(b, objects, parent, roots, 0);
     b.ctx.objectId.clear();
     b.ctx.objectName.clear();
     b.ctx.ResolveAll([&](const std::string& ref) -> SceneObject* {

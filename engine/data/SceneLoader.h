@@ -11,6 +11,9 @@
 // active flag and transform:
 //   { "template": "templates/street_lamp.json", "id": "lamp2", "transform": {...} }
 // A template file has the same form with exactly one object in "objects".
+// In a scene's list, { "include": "scenes/main/kiosk.json" } splices in the
+// objects of another file (just { "objects": [...] }) with the same ids, so a
+// scene can be split by subsystem and its parts can refer to each other.
 // Ids are local to their file; references (Ref fields) name ids, or
 // "id/Child/Grandchild" to reach an object inside an instance by names. Bad data throws
 // SceneDataError naming the file, the object and the field.

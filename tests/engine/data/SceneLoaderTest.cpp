@@ -174,3 +174,26 @@ TEST_F(SceneLoaderTest, TemplatesInstantiateWithLocalIdsAndDumpRoundTrips) {
   Assets::SetRoots({LO_GENERATED_ASSETS, LO_SOURCE_ASSETS});
   fs::remove_all(dir);
 }
+
+TEST_F(SceneLoaderTest, IncludedFilesShareIdsBothWaysAndNameThemselvesInErrors) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("lo_include_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "parts");
+  std::ofstream(dir / "parts" / "a.json") << R"({"objects": [
+      {"id": "a", "name": "A", "components": [{"type": "Holder", "partner": "b"}]}]})";
+  std::ofstream(dir / "parts" / "bad.json") << R"({"objects": [
+      {"id": "x", "name": "X", "components": [{"type": "Holder", "count": true}]}]})";
+  Assets::AddRootFront(dir.string());
+  ASSERT_EQ(Load(R"({"objects": [
+    {"include": "parts/a.json"},
+    {"id": "b", "name": "B", "components": [{"type": "Holder", "partner": "a", "count": 2}]}
+  ]})"), "");
+  EXPECT_EQ(scene->Find("A")->GetComponent<Holder>()->partner->count, 2);
+  EXPECT_EQ(scene->Find("B")->GetComponent<Holder>()->partner->gameObject().name, "A");
+  std::string err = Load(R"({"objects": [{"include": "parts/bad.json"}]})");
+  EXPECT_NE(err.find("parts/bad.json: object 'X' (id 'x'), component Holder, field 'count'"), std::string::npos) << err;
+  err = Load(R"({"objects": [{"include": "parts/missing.json"}]})");
+  EXPECT_NE(err.find("parts/missing.json"), std::string::npos) << err;
+  Assets::SetRoots({LO_GENERATED_ASSETS, LO_SOURCE_ASSETS});
+  fs::remove_all(dir);
+}
