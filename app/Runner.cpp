@@ -155,6 +155,7 @@ bool Session::Step() {
     _impl->last = now;
     if (dt <= 0) dt = kFixedStep;
   }
+  if (_script) _script(in);
   if (_impl->recorder) _impl->recorder->RecordFrame(dt, in);
 
   try {

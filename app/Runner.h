@@ -2,6 +2,7 @@
 // A run of the game: engine, backend (window or headless), preferences, the
 // loader and main scenes. main() runs one to the end; whole-game tests and
 // benchmarks drive one frame by frame.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 namespace engine {
 class Engine;
+class Input;
 }
 
 namespace lastorder {
@@ -29,6 +31,9 @@ class Session {
   // Ends the run as the player closing the game would: quit event, dump, flush.
   void Finish();
   engine::Engine& engine();
+  // Whole-game tests drive the player here: called every frame after the
+  // devices (or a replay) filled the input and before the frame runs.
+  void SetInputScript(std::function<void(engine::Input&)> script) { _script = std::move(script); }
   const Options& options() const { return _opt; }
   long long framesRun() const { return _frames; }
 
@@ -37,6 +42,7 @@ class Session {
   Options _opt;
   std::unique_ptr<Impl> _impl;
   long long _frames = 0;
+  std::function<void(engine::Input&)> _script;
   bool _finished = false;
 };
 

@@ -1,0 +1,112 @@
+// The player walks the street and into the kiosk on the real main scene, steered
+// by scripted keyboard-and-mouse input the way a player would.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "app/Runner.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Engine.h"
+#include "game/player/FirstPersonCharacter.h"
+#include "game/player/LinkToPlayerInScene.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+struct WalkTest : ::testing::Test {
+  fs::path dataDir = fs::temp_directory_path() / ("lo_walk_" + std::to_string(::getpid()));
+  std::unique_ptr<lastorder::Session> session;
+  void SetUp() override {
+    fs::remove_all(dataDir);
+    Log::SetQuiet(true);
+    lastorder::Options o;
+    o.headless = true;
+    o.seed = 5;
+    o.controls = "desktop";
+    o.dataDir = dataDir.string();
+    session = std::make_unique<lastorder::Session>(o);
+    std::string error;
+    ASSERT_TRUE(session->Start(error)) << error;
+    ASSERT_TRUE(session->RunUntilReady());
+  }
+  void TearDown() override {
+    session.reset();
+    Log::SetQuiet(false);
+    fs::remove_all(dataDir);
+  }
+  FirstPersonCharacter& Player() { return *LinkToPlayerInScene::Player(); }
+  static float Yaw(Vec3 forward) { return std::atan2(-forward.x, -forward.z) * RAD2DEG; }
+
+  // Turns with the mouse towards the target and holds W once roughly facing it.
+  // Returns true once the player is within `reach` of it.
+  bool WalkTo(Vec3 target, float reach, int maxFrames) {
+    bool arrived = false;
+    session->SetInputScript([&](Input& in) {
+      Vec3 p = Player().transform().position();
+      Vec3 to{target.x - p.x, 0, target.z - p.z};
+      if (to.Length() < reach) {
+        arrived = true;
+        in.KeyUp(Key::W);
+        return;
+      }
+      float diff = Yaw(to) - Yaw(Player().transform().forward());
+      while (diff > 180) diff -= 360;
+      while (diff < -180) diff += 360;
+      // A mouse moved to the right turns right; clamp like a steady hand.
+      float pixels = std::clamp(-diff * 4.0f, -60.0f, 60.0f);
+      in.MouseMove(in.mousePosition(), {pixels, 0});
+      if (std::fabs(diff) < 20)
+        in.KeyDown(Key::W);
+      else
+        in.KeyUp(Key::W);
+    });
+    for (int i = 0; i < maxFrames && !arrived; ++i) {
+      session->Step();
+      if (getenv("LO_WALK_TRACE") && i % 30 == 0) {
+        Vec3 p = Player().transform().position();
+        fprintf(stderr, "%d: %.2f %.2f %.2f yaw %.1f\n", i, p.x, p.y, p.z, Yaw(Player().transform().forward()));
+      }
+    }
+    session->SetInputScript(nullptr);
+    return arrived;
+  }
+  void Hold(Key k, int frames) {
+    session->SetInputScript([k](Input& in) { in.KeyDown(k); });
+    for (int i = 0; i < frames; ++i) session->Step();
+    session->SetInputScript([k](Input& in) { in.KeyUp(k); });
+    session->Step();
+    session->SetInputScript(nullptr);
+  }
+};
+}  // namespace
+
+TEST_F(WalkTest, FromTheStreetThroughTheSideDoorIntoTheKiosk) {
+  Vec3 start = Player().transform().position();
+  EXPECT_GT(start.z, 4) << "the first run starts on the street";
+  ASSERT_TRUE(WalkTo({3.2f, 0, -1.9f}, 0.3f, 900)) << "reached the side door from the street";
+  ASSERT_TRUE(WalkTo({0.6f, 0, -1.9f}, 0.3f, 600)) << "walked in through the door opening";
+  Vec3 inside = Player().transform().position();
+  EXPECT_LT(inside.x, 1.9f);
+  EXPECT_GT(inside.z, -3.0f);
+  EXPECT_LT(inside.z, 0.0f);
+  EXPECT_NEAR(inside.y, 0.11f, 0.05f) << "standing on the kiosk floor";
+  // The camera is at eye height above the feet.
+  Transform* cam = Player().transform().Find("CameraPivot");
+  ASSERT_NE(cam, nullptr);
+  EXPECT_NEAR(cam->position().y - inside.y, 1.6f, 0.1f);
+}
+
+TEST_F(WalkTest, WallsAndTheCounterStopThePlayer) {
+  ASSERT_TRUE(WalkTo({3.2f, 0, -1.9f}, 0.3f, 900));
+  ASSERT_TRUE(WalkTo({0.6f, 0, -1.9f}, 0.3f, 600));
+  // Face the back wall and keep walking: the wall (inner face at z = -3) holds.
+  ASSERT_FALSE(WalkTo({0.6f, 0, -6.0f}, 0.1f, 240)) << "walked through the back wall";
+  EXPECT_GT(Player().transform().position().z, -3.0f + 0.25f);
+  // Towards the street through the counter and the front wall: held inside.
+  ASSERT_FALSE(WalkTo({0.0f, 0, 4.0f}, 0.1f, 240)) << "walked through the counter";
+  EXPECT_LT(Player().transform().position().z, -0.6f);
+  EXPECT_GT(Player().transform().position().y, 0.05f) << "the floor holds too";
+}
