@@ -1,7 +1,7 @@
 #pragma once
-// A screamer figure. It waits (inactive) until ScreamsManager brings it out, then
-// stands where it is until the player looks at it: the head turns, it screams and
-// lunges, and it is put away back at its starting place.
+// A screamer figure. It waits (inactive) until ScreamsManager brings it out,
+// then stands where it is until the player looks at it: the head turns, it
+// screams and lunges, and it is put away back at its starting place.
 #include "engine/core/Math.h"
 #include "engine/core/TweenHandle.h"
 #include "engine/scene/Component.h"
@@ -14,8 +14,8 @@ class ScreamAnimator;
 
 class Scream : public engine::Component {
   LO_COMPONENT(Scream)
- public:
-  void Fields(engine::FieldVisitor& v) override;
+public:
+  void Fields(engine::FieldVisitor &v) override;
   void Start() override;
 
   // Activates the figure's object. Called by ScreamsManager.
@@ -29,7 +29,7 @@ class Scream : public engine::Component {
   bool isPlay() const { return _isPlay; }
   engine::Vec3 startPosition() const { return _startPosition; }
 
- private:
+private:
   void OnEndPlay();
 
   // Optional: switched on only during the lunge (limb twitching).

@@ -1,0 +1,84 @@
+#include "game/visitors/Scream.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/TweenTransform.h"
+#include "engine/data/Fields.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "game/audio/AudioManager.h"
+#include "game/visitors/ScreamAnimator.h"
+
+LO_REGISTER_COMPONENT(Scream);
+
+using namespace engine;
+
+namespace {
+constexpr float HEAD_TURN_TIME = 1.5f;
+}
+
+void Scream::Fields(FieldVisitor &v) {
+  v("_animator", _animator);
+  v("_addToPositionForMove", _addToPositionForMove);
+  v("_head", _head);
+  v("_headRotationAfterPlay", _headRotationAfterPlay);
+  v("_moveTime", _moveTime);
+}
+
+void Scream::Start() {
+  // The figure comes back here after every lunge.
+  if (!_startPositionKnown) {
+    _startPosition = transform().position();
+    _startPositionKnown = true;
+  }
+}
+
+void Scream::Enable() { gameObject().SetActive(true); }
+
+void Scream::Play() {
+  if (_isPlay)
+    return;
+  ScreamPlayer();
+}
+
+namespace {
+Sequence Fright(Scream *self, Ref<Transform> head, Vec3 headRotation,
+                Ref<ScreamAnimator> animator, std::function<void()> lunge) {
+  if (head)
+    DoLocalRotate(*head, headRotation, HEAD_TURN_TIME);
+  else
+    Log::Error("Scream",
+               "'" + self->gameObject().name + "' has no head to turn");
+  if (AudioManager *audio = AudioManager::Instance())
+    audio->PlayEffect("Scary");
+  else
+    Log::Error("Scream", "no AudioManager to play \"Scary\"");
+  co_await Wait(HEAD_TURN_TIME);
+  if (animator)
+    animator->SetEnabled(true);
+  lunge();
+}
+} // namespace
+
+void Scream::ScreamPlayer() {
+  // A figure called before its first Start (enabled and looked at in one frame)
+  // still knows where it stood.
+  Start();
+  _isPlay = true;
+  StartSequence(Fright(this, _head, _headRotationAfterPlay, _animator, [this] {
+    // The target is the current world position plus the offset, written as the
+    // local position (the figures stand at the scene root, so both agree).
+    Vec3 target = transform().position() + _addToPositionForMove;
+    _moveTween = DoLocalMove(transform(), target, _moveTime).OnComplete([this] {
+      OnEndPlay();
+    });
+  }));
+}
+
+void Scream::OnEndPlay() {
+  gameObject().SetActive(false);
+  transform().SetPosition(_startPosition);
+  if (_animator)
+    _animator->SetEnabled(false);
+  // The head keeps its turned rotation on purpose.
+  _isPlay = false;
+}

@@ -1,0 +1,47 @@
+#include "game/visitors/ScreamsManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/Fields.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Engine.h"
+
+LO_REGISTER_COMPONENT(ScreamsManager);
+
+using namespace engine;
+
+void ScreamsManager::Fields(FieldVisitor &v) { v("_allScreams", _allScreams); }
+
+void ScreamsManager::Update() {
+  if (_screamIsPlayed)
+    return;
+  if (_timerForScream < SCREAM_TIME) {
+    _timerForScream += Time::deltaTime();
+    return;
+  }
+  _timerForScream = 0;
+  StartSequence(ShowScream());
+}
+
+Sequence ScreamsManager::ShowScream() {
+  _screamIsPlayed = true;
+  if (_allScreams.empty()) {
+    Log::Error("ScreamsManager",
+               "'" + gameObject().name + "' has no screamer figures");
+    _screamIsPlayed = false;
+    co_return;
+  }
+  // The same figure may come twice in a row.
+  Ref<Scream> scream =
+      _allScreams[Random::Range(0, static_cast<int>(_allScreams.size()))];
+  if (!scream) {
+    Log::Error("ScreamsManager",
+               "'" + gameObject().name + "' lost one of its screamer figures");
+    _screamIsPlayed = false;
+    co_return;
+  }
+  scream->Enable();
+  co_await WaitWhile(
+      [scream] { return scream && scream->isActiveAndEnabled(); });
+  _screamIsPlayed = false;
+}
