@@ -117,6 +117,16 @@ bool SdlPlatform::Open(const Options& opt, std::string& error) {
     return false;
   }
   _sdlStarted = true;
+  // With no display SDL falls back to drawing into memory, which would leave the
+  // player looking at nothing; only take that driver when it was asked for
+  // (SDL_VIDEODRIVER=offscreen, for screenshots without an X server).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+      !(asked && std::string(asked) == driver)) {
+    error = "no display to open a window on";
+    return false;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
