@@ -8,9 +8,8 @@
 LO_REGISTER_COMPONENT(ShowOnStart);
 
 void ShowOnStart::Start() {
-  if (HideShow *panel = gameObject().GetComponent<HideShow>())
+  if (HideShow* panel = gameObject().GetComponent<HideShow>())
     panel->Show();
   else
-    engine::Log::Error("ShowOnStart",
-                       "'" + gameObject().name + "' has no HideShow to show");
+    engine::Log::Error("ShowOnStart", "'" + gameObject().name + "' has no HideShow to show");
 }

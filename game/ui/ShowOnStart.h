@@ -5,6 +5,6 @@
 
 class ShowOnStart : public engine::Component {
   LO_COMPONENT(ShowOnStart)
-public:
+ public:
   void Start() override;
 };

@@ -10,14 +10,12 @@ LO_REGISTER_COMPONENT(UnscaledFadeIn);
 
 using namespace engine;
 
-void UnscaledFadeIn::Fields(FieldVisitor &v) { v("_duration", _duration); }
+void UnscaledFadeIn::Fields(FieldVisitor& v) { v("_duration", _duration); }
 
 void UnscaledFadeIn::OnEnable() {
-  if (!_canvasGroup)
-    _canvasGroup = gameObject().GetComponent<CanvasGroup>();
+  if (!_canvasGroup) _canvasGroup = gameObject().GetComponent<CanvasGroup>();
   if (!_canvasGroup) {
-    Log::Error("UnscaledFadeIn",
-               "'" + gameObject().name + "' has no CanvasGroup to fade");
+    Log::Error("UnscaledFadeIn", "'" + gameObject().name + "' has no CanvasGroup to fade");
     return;
   }
   _canvasGroup->SetAlpha(0);

@@ -9,12 +9,12 @@
 
 class UnscaledFadeIn : public engine::Component {
   LO_COMPONENT(UnscaledFadeIn)
-public:
-  void Fields(engine::FieldVisitor &v) override;
+ public:
+  void Fields(engine::FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
 
-private:
+ private:
   float _duration = 0.6f;
   engine::Ref<engine::CanvasGroup> _canvasGroup;
   engine::TweenHandle _tween;

@@ -13,8 +13,8 @@ class SceneObject;
 
 class EnemyUnderGround : public engine::Component {
   LO_COMPONENT(EnemyUnderGround)
-public:
-  void Fields(engine::FieldVisitor &v) override;
+ public:
+  void Fields(engine::FieldVisitor& v) override;
 
   // Puts the creature at once at the height of stage `stady` and shows only
   // that stage's pose. A stage without a height is an error and changes
@@ -23,7 +23,7 @@ public:
 
   int stageCount() const { return static_cast<int>(_enemyStadiesHight.size()); }
 
-private:
+ private:
   std::vector<float> _enemyStadiesHight;
   std::vector<engine::Ref<engine::SceneObject>> _enemiePoses;
 };

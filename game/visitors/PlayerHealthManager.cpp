@@ -18,44 +18,36 @@ LO_REGISTER_COMPONENT(PlayerHealthManager);
 using namespace engine;
 
 namespace {
-constexpr const char *TAG = "PlayerHealthManager";
+constexpr const char* TAG = "PlayerHealthManager";
 
 // The stored lives as an integer; text that is not a whole number counts as 0
 // (the start number), with a warning.
-int ParseStoredInt(const std::string &text, const char *key) {
+int ParseStoredInt(const std::string& text, const char* key) {
   try {
     size_t used = 0;
     int value = std::stoi(text, &used);
-    if (used == text.size())
-      return value;
-  } catch (const std::exception &) {
+    if (used == text.size()) return value;
+  } catch (const std::exception&) {
   }
-  Log::Warning(TAG, std::string("stored \"") + key +
-                        "\" is not a whole number: \"" + text + "\"");
+  Log::Warning(TAG, std::string("stored \"") + key + "\" is not a whole number: \"" + text + "\"");
   return 0;
 }
 
 // Asks the ad flow for the reward once it offers ShowRewardADS; until then the
 // step stops with an error, as for any missing reference.
 template <class Ads = ADSManager>
-void AskRewardAdvertisement(const char *rewardKey) {
-  if constexpr (requires {
-                  Ads::Instance()->ShowRewardADS(std::string(rewardKey));
-                }) {
-    if (auto *ads = Ads::Instance()) {
+void AskRewardAdvertisement(const char* rewardKey) {
+  if constexpr (requires { Ads::Instance()->ShowRewardADS(std::string(rewardKey)); }) {
+    if (auto* ads = Ads::Instance()) {
       ads->ShowRewardADS(std::string(rewardKey));
       return;
     }
   }
-  Log::Error(
-      TAG,
-      std::string(
-          "no ad flow (ADSManager) to show the rewarded advertisement \"") +
-          rewardKey + "\"");
+  Log::Error(TAG, std::string("no ad flow (ADSManager) to show the rewarded advertisement \"") + rewardKey + "\"");
 }
-} // namespace
+}  // namespace
 
-void PlayerHealthManager::Fields(FieldVisitor &v) {
+void PlayerHealthManager::Fields(FieldVisitor& v) {
   v("_playerStartHealth", _playerStartHealth);
   v("_enemyUnderGround", _enemyUnderGround);
   v("_dieWindow", _dieWindow);
@@ -65,51 +57,41 @@ void PlayerHealthManager::Fields(FieldVisitor &v) {
 
 void PlayerHealthManager::Start() {
   int stored = 0;
-  if (SaveSystem *saves = SaveSystem::Instance())
-    stored =
-        ParseStoredInt(saves->GiveInfo(HEALTH_SAVE_KEY, "0"), HEALTH_SAVE_KEY);
+  if (SaveSystem* saves = SaveSystem::Instance())
+    stored = ParseStoredInt(saves->GiveInfo(HEALTH_SAVE_KEY, "0"), HEALTH_SAVE_KEY);
   else
-    Log::Error(
-        TAG,
-        "no SaveSystem to read \"HealthCount\" from; starting with full lives");
+    Log::Error(TAG, "no SaveSystem to read \"HealthCount\" from; starting with full lives");
   // 0 means a new night (or the player left at 0 lives).
   _playerHealth = stored == 0 ? _playerStartHealth : stored;
   SetEnemyStage();
 
   if (_continueButton)
-    _continueSubscription =
-        _continueButton->onClick.Subscribe([this] { OnContinueButtonClick(); });
+    _continueSubscription = _continueButton->onClick.Subscribe([this] { OnContinueButtonClick(); });
   else
     Log::Error(TAG, "'" + gameObject().name + "' has no continue button");
   if (_restartButtonClick)
-    _restartSubscription = _restartButtonClick->onClick.Subscribe(
-        [this] { OnRestartButtonClick(); });
+    _restartSubscription = _restartButtonClick->onClick.Subscribe([this] { OnRestartButtonClick(); });
   else
     Log::Error(TAG, "'" + gameObject().name + "' has no restart button");
 }
 
 void PlayerHealthManager::OnDestroy() {
-  if (_continueButton)
-    _continueButton->onClick.Unsubscribe(_continueSubscription);
-  if (_restartButtonClick)
-    _restartButtonClick->onClick.Unsubscribe(_restartSubscription);
+  if (_continueButton) _continueButton->onClick.Unsubscribe(_continueSubscription);
+  if (_restartButtonClick) _restartButtonClick->onClick.Unsubscribe(_restartSubscription);
 }
 
 void PlayerHealthManager::Update() {
   // Developer shortcut: the main keyboard's minus key, read even while the game
   // is frozen.
-  if (Engine::Get().input().GetKeyDown(Key::Minus))
-    RemoveHealth();
+  if (Engine::Get().input().GetKeyDown(Key::Minus)) RemoveHealth();
 }
 
 void PlayerHealthManager::RemoveHealth() {
   // The display has no stage below 0, and one death at a time is enough.
-  if (_playerHealth <= 0)
-    return;
+  if (_playerHealth <= 0) return;
   _playerHealth -= 1;
   SetEnemyStage();
-  if (_playerHealth <= 0)
-    Die(UnderGroundCause(), false);
+  if (_playerHealth <= 0) Die(UnderGroundCause(), false);
   SaveHealth();
 }
 
@@ -124,21 +106,17 @@ void PlayerHealthManager::AddHealth() {
   else
     Log::Error(TAG, "'" + gameObject().name + "' has no die window to close");
   Time::SetTimeScale(1);
-  if (FirstPersonCharacter *player = LinkToPlayerInScene::Player())
-    player->AllowPlay(0);
+  if (FirstPersonCharacter* player = LinkToPlayerInScene::Player()) player->AllowPlay(0);
 }
 
-void PlayerHealthManager::SlowDieFromEnemy(Transform *enemy) {
-  Die(enemy, false);
-}
+void PlayerHealthManager::SlowDieFromEnemy(Transform* enemy) { Die(enemy, false); }
 
 void PlayerHealthManager::FastDie() { Die(UnderGroundCause(), true); }
 
-void PlayerHealthManager::Die(Transform *fromEnemyDie, bool fast) {
+void PlayerHealthManager::Die(Transform* fromEnemyDie, bool fast) {
   if (_dieSequence.IsRunning()) {
     // A death already on its way comes as it is; only a fast one cuts it short.
-    if (!fast)
-      return;
+    if (!fast) return;
     _dieSequence.Stop();
   }
   _dieSequence = StartSequence(DieSequence(fromEnemyDie, fast));
@@ -149,21 +127,17 @@ Sequence PlayerHealthManager::DieSequence(Ref<Transform> cause, bool fast) {
   if (!fast) {
     bool reported = false;
     auto farFromCause = [&] {
-      FirstPersonCharacter *player = LinkToPlayerInScene::Player();
+      FirstPersonCharacter* player = LinkToPlayerInScene::Player();
       if (!player || !cause) {
         // Without both ends the distance cannot end the wait early: the clock
         // alone does.
         if (!reported)
-          Log::Warning(
-              TAG,
-              !player
-                  ? "no player to measure the death distance from"
-                  : "the cause of the death is gone; waiting the full time");
+          Log::Warning(TAG, !player ? "no player to measure the death distance from"
+                                    : "the cause of the death is gone; waiting the full time");
         reported = true;
         return true;
       }
-      return Distance(player->transform().position(), cause->position()) >
-             DIE_NEAR_DISTANCE;
+      return Distance(player->transform().position(), cause->position()) > DIE_NEAR_DISTANCE;
     };
     while (clock < DIE_WAIT_TIME && farFromCause()) {
       clock += Time::deltaTime();
@@ -181,20 +155,16 @@ void PlayerHealthManager::ShowDieWindow() {
   _dieWindow->SetActive(true);
   Time::SetTimeScale(0);
   // The look reads real mouse and touch motion, so the body is held still too.
-  if (FirstPersonCharacter *player = LinkToPlayerInScene::Player())
-    player->ForbidPlay();
+  if (FirstPersonCharacter* player = LinkToPlayerInScene::Player()) player->ForbidPlay();
 }
 
-void PlayerHealthManager::OnContinueButtonClick() {
-  AskRewardAdvertisement(REWARD_ADS_KEY);
-}
+void PlayerHealthManager::OnContinueButtonClick() { AskRewardAdvertisement(REWARD_ADS_KEY); }
 
 void PlayerHealthManager::OnRestartButtonClick() {
-  if (SaveSystem *saves = SaveSystem::Instance())
+  if (SaveSystem* saves = SaveSystem::Instance())
     saves->ResetSaves();
   else
-    Log::Error(
-        TAG, "no SaveSystem to reset; the night restarts from what is stored");
+    Log::Error(TAG, "no SaveSystem to reset; the night restarts from what is stored");
   Time::SetTimeScale(1);
   Engine::Get().LoadScene(1);
 }
@@ -203,17 +173,16 @@ void PlayerHealthManager::SetEnemyStage() {
   if (_enemyUnderGround)
     _enemyUnderGround->SetEnemyHight(_playerHealth);
   else
-    Log::Error(TAG, "'" + gameObject().name +
-                        "' has no creature under the ground to show the lives");
+    Log::Error(TAG, "'" + gameObject().name + "' has no creature under the ground to show the lives");
 }
 
 void PlayerHealthManager::SaveHealth() {
-  if (SaveSystem *saves = SaveSystem::Instance())
+  if (SaveSystem* saves = SaveSystem::Instance())
     saves->SaveInfo(HEALTH_SAVE_KEY, std::to_string(_playerHealth));
   else
     Log::Error(TAG, "no SaveSystem to store \"HealthCount\"");
 }
 
-Transform *PlayerHealthManager::UnderGroundCause() {
+Transform* PlayerHealthManager::UnderGroundCause() {
   return _enemyUnderGround ? &_enemyUnderGround->transform() : nullptr;
 }

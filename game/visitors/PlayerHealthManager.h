@@ -12,20 +12,20 @@ namespace engine {
 class Button;
 class SceneObject;
 class Transform;
-} // namespace engine
+}  // namespace engine
 class EnemyUnderGround;
 
 class PlayerHealthManager : public engine::Component {
   LO_COMPONENT(PlayerHealthManager)
-public:
-  static constexpr const char *REWARD_ADS_KEY = "AddPlayerHealth";
-  static constexpr const char *HEALTH_SAVE_KEY = "HealthCount";
+ public:
+  static constexpr const char* REWARD_ADS_KEY = "AddPlayerHealth";
+  static constexpr const char* HEALTH_SAVE_KEY = "HealthCount";
   // The death waits at most this long, and ends early once the player is this
   // close to its cause.
   static constexpr float DIE_WAIT_TIME = 5;
   static constexpr float DIE_NEAR_DISTANCE = 3;
 
-  void Fields(engine::FieldVisitor &v) override;
+  void Fields(engine::FieldVisitor& v) override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -38,7 +38,7 @@ public:
   void AddHealth();
   // Death caused by `enemy`: the die window comes within 5 s, sooner once the
   // player is within 3 of it.
-  void SlowDieFromEnemy(engine::Transform *enemy);
+  void SlowDieFromEnemy(engine::Transform* enemy);
   // Death without delay, the creature under the ground as its cause.
   void FastDie();
 
@@ -46,15 +46,15 @@ public:
   int playerStartHealth() const { return _playerStartHealth; }
   bool isDying() const { return _dieSequence.IsRunning(); }
 
-private:
-  void Die(engine::Transform *fromEnemyDie, bool fast);
+ private:
+  void Die(engine::Transform* fromEnemyDie, bool fast);
   engine::Sequence DieSequence(engine::Ref<engine::Transform> cause, bool fast);
   void ShowDieWindow();
   void OnContinueButtonClick();
   void OnRestartButtonClick();
   void SetEnemyStage();
   void SaveHealth();
-  engine::Transform *UnderGroundCause();
+  engine::Transform* UnderGroundCause();
 
   int _playerStartHealth = 5;
   engine::Ref<EnemyUnderGround> _enemyUnderGround;

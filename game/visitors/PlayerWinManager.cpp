@@ -19,23 +19,21 @@ LO_REGISTER_COMPONENT(PlayerWinManager);
 using namespace engine;
 
 namespace {
-constexpr const char *TAG = "PlayerWinManager";
+constexpr const char* TAG = "PlayerWinManager";
 
-int ParseStoredSeconds(const std::string &text) {
+int ParseStoredSeconds(const std::string& text) {
   try {
     size_t used = 0;
     int value = std::stoi(text, &used);
-    if (used == text.size())
-      return value;
-  } catch (const std::exception &) {
+    if (used == text.size()) return value;
+  } catch (const std::exception&) {
   }
-  Log::Warning(TAG, "stored \"TimeRemaining\" is not a whole number: \"" +
-                        text + "\"; starting a full night");
+  Log::Warning(TAG, "stored \"TimeRemaining\" is not a whole number: \"" + text + "\"; starting a full night");
   return 0;
 }
-} // namespace
+}  // namespace
 
-void PlayerWinManager::Fields(FieldVisitor &v) {
+void PlayerWinManager::Fields(FieldVisitor& v) {
   v("_text", _text);
   v("_calendar", _calendar);
   v("_winWindow", _winWindow);
@@ -43,8 +41,7 @@ void PlayerWinManager::Fields(FieldVisitor &v) {
 }
 
 std::string PlayerWinManager::FormatRemaining(float seconds) {
-  long whole =
-      seconds > 0 ? static_cast<long>(seconds) : 0; // cut, never rounded up
+  long whole = seconds > 0 ? static_cast<long>(seconds) : 0;  // cut, never rounded up
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%02ld:%02ld", whole / 60, whole % 60);
   return buffer;
@@ -59,38 +56,28 @@ long PlayerWinManager::RoundHalfToEven(float seconds) {
 void PlayerWinManager::Start() {
   StartSequence(TimerEnable());
   if (_resetButtonClick)
-    _resetSubscription = _resetButtonClick->onClick.Subscribe(
-        [this] { OnRestartButtonClick(); });
+    _resetSubscription = _resetButtonClick->onClick.Subscribe([this] { OnRestartButtonClick(); });
   else
     Log::Error(TAG, "'" + gameObject().name + "' has no restart button");
 }
 
 void PlayerWinManager::OnDestroy() {
-  if (_resetButtonClick)
-    _resetButtonClick->onClick.Unsubscribe(_resetSubscription);
+  if (_resetButtonClick) _resetButtonClick->onClick.Unsubscribe(_resetSubscription);
 }
 
 Sequence PlayerWinManager::TimerEnable() {
   int stored = 0;
-  if (SaveSystem *saves = SaveSystem::Instance())
+  if (SaveSystem* saves = SaveSystem::Instance())
     stored = ParseStoredSeconds(saves->GiveInfo(SAVE_KEY, "0"));
   else
-    Log::Error(
-        TAG,
-        "no SaveSystem to read \"TimeRemaining\" from; starting a full night");
-  _timer = stored == 0 ? static_cast<float>(NEED_PLAY_TIME_FOR_WIN)
-                       : static_cast<float>(stored);
+    Log::Error(TAG, "no SaveSystem to read \"TimeRemaining\" from; starting a full night");
+  _timer = stored == 0 ? static_cast<float>(NEED_PLAY_TIME_FOR_WIN) : static_cast<float>(stored);
   _timerRead = true;
-  if (!_calendar)
-    Log::Error(TAG, "'" + gameObject().name +
-                        "' has no calendar panel; the time is not shown");
-  if (!_text)
-    Log::Error(TAG, "'" + gameObject().name +
-                        "' has no text for the remaining time");
+  if (!_calendar) Log::Error(TAG, "'" + gameObject().name + "' has no calendar panel; the time is not shown");
+  if (!_text) Log::Error(TAG, "'" + gameObject().name + "' has no text for the remaining time");
   while (_timer > 0) {
     _timer -= Time::deltaTime();
-    if (_calendar && _calendar->isShow() && _text)
-      _text->SetText(FormatRemaining(_timer));
+    if (_calendar && _calendar->isShow() && _text) _text->SetText(FormatRemaining(_timer));
     co_await NextFrame();
   }
   ShowWinWindow();
@@ -99,16 +86,14 @@ Sequence PlayerWinManager::TimerEnable() {
 void PlayerWinManager::ShowWinWindow() {
   // A won night is over: the next start, or the restart below, begins a full
   // one instead of going back to a part-night stored earlier.
-  if (SaveSystem *saves = SaveSystem::Instance())
-    saves->SaveInfo(SAVE_KEY, "0");
+  if (SaveSystem* saves = SaveSystem::Instance()) saves->SaveInfo(SAVE_KEY, "0");
   if (!_winWindow) {
     Log::Error(TAG, "'" + gameObject().name + "' has no win window to show");
     return;
   }
   _winWindow->SetActive(true);
   Time::SetTimeScale(0);
-  if (FirstPersonCharacter *player = LinkToPlayerInScene::Player())
-    player->ForbidPlay();
+  if (FirstPersonCharacter* player = LinkToPlayerInScene::Player()) player->ForbidPlay();
 }
 
 void PlayerWinManager::OnRestartButtonClick() {
@@ -117,9 +102,8 @@ void PlayerWinManager::OnRestartButtonClick() {
 }
 
 void PlayerWinManager::SaveTimeRemaining() {
-  if (!_timerRead)
-    return;
-  SaveSystem *saves = SaveSystem::Instance();
+  if (!_timerRead) return;
+  SaveSystem* saves = SaveSystem::Instance();
   if (!saves) {
     Log::Error(TAG, "no SaveSystem to store \"TimeRemaining\"");
     return;
@@ -133,11 +117,9 @@ void PlayerWinManager::SaveTimeRemaining() {
 void PlayerWinManager::OnApplicationQuit() { SaveTimeRemaining(); }
 
 void PlayerWinManager::OnApplicationFocus(bool hasFocus) {
-  if (!hasFocus)
-    SaveTimeRemaining();
+  if (!hasFocus) SaveTimeRemaining();
 }
 
 void PlayerWinManager::OnApplicationPause(bool paused) {
-  if (paused)
-    SaveTimeRemaining();
+  if (paused) SaveTimeRemaining();
 }

@@ -12,16 +12,16 @@ namespace engine {
 class Button;
 class SceneObject;
 class Text;
-} // namespace engine
+}  // namespace engine
 class HideShow;
 
 class PlayerWinManager : public engine::Component {
   LO_COMPONENT(PlayerWinManager)
-public:
+ public:
   static constexpr int NEED_PLAY_TIME_FOR_WIN = 5400;
-  static constexpr const char *SAVE_KEY = "TimeRemaining";
+  static constexpr const char* SAVE_KEY = "TimeRemaining";
 
-  void Fields(engine::FieldVisitor &v) override;
+  void Fields(engine::FieldVisitor& v) override;
   void Start() override;
   void OnDestroy() override;
   // The remaining time is stored on quit and also whenever the application is
@@ -39,7 +39,7 @@ public:
   // Nearest whole second, halves to the even number (754.5 -> 754, 13.5 -> 14).
   static long RoundHalfToEven(float seconds);
 
-private:
+ private:
   engine::Sequence TimerEnable();
   void ShowWinWindow();
   void OnRestartButtonClick();

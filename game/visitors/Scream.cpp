@@ -16,7 +16,7 @@ namespace {
 constexpr float HEAD_TURN_TIME = 1.5f;
 }
 
-void Scream::Fields(FieldVisitor &v) {
+void Scream::Fields(FieldVisitor& v) {
   v("_animator", _animator);
   v("_addToPositionForMove", _addToPositionForMove);
   v("_head", _head);
@@ -35,29 +35,26 @@ void Scream::Start() {
 void Scream::Enable() { gameObject().SetActive(true); }
 
 void Scream::Play() {
-  if (_isPlay)
-    return;
+  if (_isPlay) return;
   ScreamPlayer();
 }
 
 namespace {
-Sequence Fright(Scream *self, Ref<Transform> head, Vec3 headRotation,
-                Ref<ScreamAnimator> animator, std::function<void()> lunge) {
+Sequence Fright(Scream* self, Ref<Transform> head, Vec3 headRotation, Ref<ScreamAnimator> animator,
+                std::function<void()> lunge) {
   if (head)
     DoLocalRotate(*head, headRotation, HEAD_TURN_TIME);
   else
-    Log::Error("Scream",
-               "'" + self->gameObject().name + "' has no head to turn");
-  if (AudioManager *audio = AudioManager::Instance())
+    Log::Error("Scream", "'" + self->gameObject().name + "' has no head to turn");
+  if (AudioManager* audio = AudioManager::Instance())
     audio->PlayEffect("Scary");
   else
     Log::Error("Scream", "no AudioManager to play \"Scary\"");
   co_await Wait(HEAD_TURN_TIME);
-  if (animator)
-    animator->SetEnabled(true);
+  if (animator) animator->SetEnabled(true);
   lunge();
 }
-} // namespace
+}  // namespace
 
 void Scream::ScreamPlayer() {
   // A figure called before its first Start (enabled and looked at in one frame)
@@ -68,17 +65,14 @@ void Scream::ScreamPlayer() {
     // The target is the current world position plus the offset, written as the
     // local position (the figures stand at the scene root, so both agree).
     Vec3 target = transform().position() + _addToPositionForMove;
-    _moveTween = DoLocalMove(transform(), target, _moveTime).OnComplete([this] {
-      OnEndPlay();
-    });
+    _moveTween = DoLocalMove(transform(), target, _moveTime).OnComplete([this] { OnEndPlay(); });
   }));
 }
 
 void Scream::OnEndPlay() {
   gameObject().SetActive(false);
   transform().SetPosition(_startPosition);
-  if (_animator)
-    _animator->SetEnabled(false);
+  if (_animator) _animator->SetEnabled(false);
   // The head keeps its turned rotation on purpose.
   _isPlay = false;
 }

@@ -14,8 +14,8 @@ class ScreamAnimator;
 
 class Scream : public engine::Component {
   LO_COMPONENT(Scream)
-public:
-  void Fields(engine::FieldVisitor &v) override;
+ public:
+  void Fields(engine::FieldVisitor& v) override;
   void Start() override;
 
   // Activates the figure's object. Called by ScreamsManager.
@@ -29,7 +29,7 @@ public:
   bool isPlay() const { return _isPlay; }
   engine::Vec3 startPosition() const { return _startPosition; }
 
-private:
+ private:
   void OnEndPlay();
 
   // Optional: switched on only during the lunge (limb twitching).

@@ -11,7 +11,7 @@ LO_REGISTER_COMPONENT(ScreamAnimator);
 
 using namespace engine;
 
-void ScreamAnimator::Fields(FieldVisitor &v) {
+void ScreamAnimator::Fields(FieldVisitor& v) {
   v("_limbs", _limbs);
   v("_amplitude", _amplitude);
   v("_speed", _speed);
@@ -19,21 +19,18 @@ void ScreamAnimator::Fields(FieldVisitor &v) {
 
 void ScreamAnimator::OnEnable() {
   _rest.clear();
-  for (auto &limb : _limbs)
-    _rest.push_back(limb ? limb->localRotation() : Quat());
+  for (auto& limb : _limbs) _rest.push_back(limb ? limb->localRotation() : Quat());
   _clock = 0;
 }
 
 void ScreamAnimator::Update() {
   _clock += Time::deltaTime();
   for (size_t i = 0; i < _limbs.size() && i < _rest.size(); ++i) {
-    if (!_limbs[i])
-      continue;
+    if (!_limbs[i]) continue;
     // Two incommensurate waves per axis give a jerky, never-repeating motion
     // without drawing from the run's random source.
     float p = _clock * _speed + static_cast<float>(i) * 1.7f;
-    Vec3 e{_amplitude.x * std::sin(p) * std::sin(p * 2.3f + 0.5f),
-           _amplitude.y * std::sin(p * 1.3f + 1.1f),
+    Vec3 e{_amplitude.x * std::sin(p) * std::sin(p * 2.3f + 0.5f), _amplitude.y * std::sin(p * 1.3f + 1.1f),
            _amplitude.z * std::sin(p * 0.7f + 2.0f) * std::cos(p * 3.1f)};
     _limbs[i]->SetLocalRotation(_rest[i] * Quat::Euler(e));
   }
@@ -41,6 +38,5 @@ void ScreamAnimator::Update() {
 
 void ScreamAnimator::OnDisable() {
   for (size_t i = 0; i < _limbs.size() && i < _rest.size(); ++i)
-    if (_limbs[i])
-      _limbs[i]->SetLocalRotation(_rest[i]);
+    if (_limbs[i]) _limbs[i]->SetLocalRotation(_rest[i]);
 }

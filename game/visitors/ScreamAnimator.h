@@ -15,13 +15,13 @@ class Transform;
 
 class ScreamAnimator : public engine::Component {
   LO_COMPONENT(ScreamAnimator)
-public:
-  void Fields(engine::FieldVisitor &v) override;
+ public:
+  void Fields(engine::FieldVisitor& v) override;
   void OnEnable() override;
   void Update() override;
   void OnDisable() override;
 
-private:
+ private:
   std::vector<engine::Ref<engine::Transform>> _limbs;
   // Largest swing around each axis, in degrees.
   engine::Vec3 _amplitude{12, 6, 12};

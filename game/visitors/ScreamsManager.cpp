@@ -10,38 +10,36 @@ LO_REGISTER_COMPONENT(ScreamsManager);
 
 using namespace engine;
 
-void ScreamsManager::Fields(FieldVisitor &v) { v("_allScreams", _allScreams); }
+void ScreamsManager::Fields(FieldVisitor& v) { v("_allScreams", _allScreams); }
 
 void ScreamsManager::Update() {
-  if (_screamIsPlayed)
-    return;
+  if (_screamIsPlayed) return;
   if (_timerForScream < SCREAM_TIME) {
     _timerForScream += Time::deltaTime();
     return;
   }
   _timerForScream = 0;
-  StartSequence(ShowScream());
-}
-
-Sequence ScreamsManager::ShowScream() {
   _screamIsPlayed = true;
   if (_allScreams.empty()) {
-    Log::Error("ScreamsManager",
-               "'" + gameObject().name + "' has no screamer figures");
+    Log::Error("ScreamsManager", "'" + gameObject().name + "' has no screamer figures");
     _screamIsPlayed = false;
-    co_return;
+    return;
   }
   // The same figure may come twice in a row.
-  Ref<Scream> scream =
-      _allScreams[Random::Range(0, static_cast<int>(_allScreams.size()))];
+  Ref<Scream> scream = _allScreams[Random::Range(0, static_cast<int>(_allScreams.size()))];
   if (!scream) {
-    Log::Error("ScreamsManager",
-               "'" + gameObject().name + "' lost one of its screamer figures");
+    Log::Error("ScreamsManager", "'" + gameObject().name + "' lost one of its screamer figures");
     _screamIsPlayed = false;
-    co_return;
+    return;
   }
   scream->Enable();
-  co_await WaitWhile(
-      [scream] { return scream && scream->isActiveAndEnabled(); });
+  _screamOut = scream;
+  StartSequence(WaitForPutAway());
+}
+
+Sequence ScreamsManager::WaitForPutAway() {
+  // The condition captures only this: the figure is read from a member.
+  co_await WaitWhile([this] { return _screamOut && _screamOut->isActiveAndEnabled(); });
+  _screamOut.Reset();
   _screamIsPlayed = false;
 }

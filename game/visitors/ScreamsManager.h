@@ -10,19 +10,21 @@
 
 class ScreamsManager : public engine::Component {
   LO_COMPONENT(ScreamsManager)
-public:
+ public:
   static constexpr float SCREAM_TIME = 60;
 
-  void Fields(engine::FieldVisitor &v) override;
+  void Fields(engine::FieldVisitor& v) override;
   void Update() override;
 
   bool screamIsPlayed() const { return _screamIsPlayed; }
   float timerForScream() const { return _timerForScream; }
 
-private:
-  engine::Sequence ShowScream();
+ private:
+  // Holds the count back while the figure is out.
+  engine::Sequence WaitForPutAway();
 
   std::vector<engine::Ref<Scream>> _allScreams;
   float _timerForScream = 0;
   bool _screamIsPlayed = false;
+  engine::Ref<Scream> _screamOut;
 };

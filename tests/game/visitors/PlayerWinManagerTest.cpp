@@ -1,0 +1,179 @@
+// The night clock: the start value from the store, the calendar's reading, the
+// freeze at time scale 0, storing the time left (halves to even) on quit and
+// whenever the game goes to the background, and the win window.
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/ui/HideShow.h"
+#include "game/visitors/PlayerWinManager.h"
+#include "tests/game/visitors/ThreatsFixture.h"
+
+using namespace threats_test;
+
+namespace {
+const char* NIGHT = R"({"objects": [
+  {"id": "saves", "name": "SaveSystem", "components": [{"type": "SaveSystem"}]},
+  {"id": "calendar", "name": "Calendar", "rectTransform": {},
+   "components": [{"type": "CanvasGroup"}, {"type": "HideShow", "_duration": 0.3}],
+   "children": [{"id": "time", "name": "Time", "rectTransform": {}, "components": [{"type": "Text", "text": "--:--"}]}]},
+  {"id": "win", "name": "WinWindow", "active": false, "rectTransform": {},
+   "children": [{"id": "again", "name": "Again", "rectTransform": {}, "components": [{"type": "Button"}]}]},
+  {"name": "Night", "components": [{"type": "PlayerWinManager", "_text": "calendar/Time", "_calendar": "calendar",
+     "_winWindow": "win", "_resetButtonClick": "win/Again"}]}
+]})";
+
+struct PlayerWinManagerTest : ThreatsFixture {
+  PlayerWinManager* night = nullptr;
+  Text* text = nullptr;
+  HideShow* calendar = nullptr;
+  SceneObject* winWindow = nullptr;
+
+  void Start(const std::string& stored = "", bool calendarShown = true) {
+    if (!stored.empty()) StoreBefore(stored);
+    Load(NIGHT);
+    night = Get<PlayerWinManager>("Night");
+    text = Get<Text>("Calendar/Time");
+    calendar = Get<HideShow>("Calendar");
+    winWindow = Obj("WinWindow");
+    if (calendarShown) calendar->Show();
+    Frames(1);
+  }
+};
+}  // namespace
+
+TEST_F(PlayerWinManagerTest, AFirstNightIsNinetyMinutesAndTheCalendarFirstReads8959) {
+  Start();
+  EXPECT_NEAR(night->timer(), 5400 - DT, 1e-3f);
+  EXPECT_EQ(text->text(), "89:59") << "the first frame is taken off and the seconds are cut";
+}
+
+TEST_F(PlayerWinManagerTest, TheNightStartsFromTheStoredTimeWhereZeroMeansAFullNight) {
+  struct Case {
+    const char* stored;
+    float start;
+    const char* firstReading;
+  } cases[] = {{"", 5400, "89:59"},
+               {R"({"TimeRemaining":"0"})", 5400, "89:59"},
+               {R"({"TimeRemaining":"754"})", 754, "12:33"},
+               {R"({"TimeRemaining":"61"})", 61, "01:00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ThreatsWorld w;
+    if (*c.stored) w.StoreBefore(c.stored);
+    w.Load(NIGHT);
+    w.Get<HideShow>("Calendar")->Show();
+    w.Frames(1);
+    EXPECT_NEAR(w.Get<PlayerWinManager>("Night")->timer(), c.start - DT, 1e-3f);
+    EXPECT_EQ(w.Get<Text>("Calendar/Time")->text(), c.firstReading);
+  }
+}
+
+TEST_F(PlayerWinManagerTest, TheReadingIsWholeMinutesAndTheSecondsWithinThem) {
+  struct Case {
+    float seconds;
+    const char* shown;
+  } cases[] = {{5400, "90:00"}, {5399.99f, "89:59"}, {754, "12:34"},  {754.9f, "12:34"},
+               {60, "01:00"},   {59.99f, "00:59"},   {0.4f, "00:00"}, {-0.3f, "00:00"}};
+  for (const Case& c : cases) EXPECT_EQ(PlayerWinManager::FormatRemaining(c.seconds), c.shown) << c.seconds;
+}
+
+TEST_F(PlayerWinManagerTest, TheTextChangesOnlyWhileTheCalendarIsShownButTheTimeRunsRegardless) {
+  Start("", false);
+  Seconds(10);
+  EXPECT_EQ(text->text(), "--:--");
+  EXPECT_NEAR(night->timer(), 5390, 0.05f);
+  calendar->Show();
+  Frames(1);
+  // Ten seconds of 32-bit steps off 5400 drift by a few hundredths: read the clock itself.
+  EXPECT_EQ(text->text(), PlayerWinManager::FormatRemaining(night->timer()));
+}
+
+TEST_F(PlayerWinManagerTest, TimeScaleZeroFreezesTheNight) {
+  Start(R"({"TimeRemaining":"300"})");
+  Seconds(2);
+  const float before = night->timer();
+  const std::string reading = text->text();
+  Time::SetTimeScale(0);  // a die window is up
+  Seconds(30);
+  EXPECT_FLOAT_EQ(night->timer(), before);
+  EXPECT_EQ(text->text(), reading);
+  Time::SetTimeScale(1);
+  Seconds(1);
+  EXPECT_NEAR(night->timer(), before - 1, 0.05f);
+}
+
+TEST_F(PlayerWinManagerTest, TheTimeLeftIsStoredRoundedHalvesToEven) {
+  struct Case {
+    float seconds;
+    long stored;
+  } cases[] = {{754.5f, 754}, {12.5f, 12}, {13.5f, 14}, {754.49f, 754}, {754.51f, 755}, {0.5f, 0}};
+  for (const Case& c : cases) EXPECT_EQ(PlayerWinManager::RoundHalfToEven(c.seconds), c.stored) << c.seconds;
+}
+
+// 755 s stored, two frames of a quarter second: 754.5 s left when the game is left.
+TEST_F(PlayerWinManagerTest, LeavingTheGameStoresTheTimeLeftAndTheNextStartContinuesFromIt) {
+  struct Case {
+    const char* how;
+    void (*leave)(Engine&);
+    bool stores;
+  } cases[] = {
+      {"quit", [](Engine& e) { e.SendApplicationQuit(); }, true},
+      {"focus lost", [](Engine& e) { e.SendApplicationFocus(false); }, true},
+      {"sent to the background", [](Engine& e) { e.SendApplicationPause(true); }, true},
+      {"focus back", [](Engine& e) { e.SendApplicationFocus(true); }, false},
+      {"back from the background", [](Engine& e) { e.SendApplicationPause(false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ThreatsWorld w;
+    w.StoreBefore(R"({"TimeRemaining":"755"})");
+    w.Load(NIGHT);
+    w.engine.Frame(0.25f);
+    w.engine.Frame(0.25f);
+    ASSERT_FLOAT_EQ(w.Get<PlayerWinManager>("Night")->timer(), 754.5f);
+    c.leave(w.engine);
+    EXPECT_EQ(w.Stored("TimeRemaining"), c.stores ? "754" : "755");
+  }
+
+  // The next run picks up the stored 754 s: 12 minutes 34 seconds.
+  ThreatsWorld first;
+  first.StoreBefore(R"({"TimeRemaining":"755"})");
+  first.Load(NIGHT);
+  first.engine.Frame(0.25f);
+  first.engine.Frame(0.25f);
+  first.engine.SendApplicationQuit();
+  const std::string saves = first.engine.GetSubsystem<Preferences>().GetString("Saves");
+  ThreatsWorld next;
+  next.StoreBefore(saves);
+  next.Load(NIGHT);
+  next.engine.Frame(0);
+  EXPECT_FLOAT_EQ(next.Get<PlayerWinManager>("Night")->timer(), 754);
+}
+
+TEST_F(PlayerWinManagerTest, TheWinWindowComesOnceWhenTheNightIsOverAndFreezesTheGame) {
+  SpawnPlayer({0, 0.05f, 0});
+  Start(R"({"TimeRemaining":"2"})");
+  float t = SecondsUntil([&] { return winWindow->activeSelf(); }, 5);
+  EXPECT_NEAR(t, 2 - DT, 0.05f);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+  EXPECT_FALSE(player->canPlay());
+  EXPECT_EQ(Stored("TimeRemaining"), "0") << "a won night is over: the next one is a full night";
+
+  winWindow->SetActive(false);
+  Time::SetTimeScale(1);
+  Seconds(3);
+  EXPECT_FALSE(winWindow->activeSelf()) << "once only";
+
+  // Leaving after the win never stores a negative time (which would read as a night already won).
+  engine.SendApplicationQuit();
+  EXPECT_EQ(Stored("TimeRemaining"), "0");
+}
+
+TEST_F(PlayerWinManagerTest, WinRestartLetsTimeRunAndReloadsTheMainSceneLeavingTheStore) {
+  Start(R"({"TimeRemaining":"1","HealthCount":"2"})");
+  Seconds(2);
+  ASSERT_TRUE(winWindow->activeSelf());
+  Get<Button>("WinWindow/Again")->Click();
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+  EXPECT_EQ(Stored("HealthCount"), "2");
+  EXPECT_TRUE(engine.GetSubsystem<Preferences>().HasKey("Saves"));
+}

@@ -1,0 +1,110 @@
+#pragma once
+// A headless engine with a small scene read from JSON, stepped at a fixed
+// 1/60 s with a seeded random source; the save store and, where a test needs
+// one, a player body standing still on a floor.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/Preferences.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/Engine.h"
+#include "game/player/FirstPersonCharacter.h"
+#include "game/player/IMovementInput.h"
+#include "game/player/LinkToPlayerInScene.h"
+#include "game/shell/SaveSystem.h"
+
+namespace threats_test {
+
+using namespace engine;
+
+constexpr float DT = 1.0f / 60;
+
+// A player who never touches the controls.
+struct StillInput : IMovementInput {
+  Vec2 ReadMovementInput() override { return {}; }
+  Vec2 ReadCameraRotateInput() override { return {}; }
+  Vec2 ReadMiniGameCameraRotateInput() override { return {}; }
+  bool ReadLayerOnClick(RaycastHit&, float, int) override { return false; }
+  bool ReadTagOnClick(RaycastHit&, float, const std::string&) override { return false; }
+  bool ReadJumpButton() override { return false; }
+  bool ReadFastRunButton() override { return false; }
+  bool MovementButtonsPressed() override { return false; }
+  bool ReadFirstAttackButton() override { return false; }
+  bool ReadFirstAttackButtonHold() override { return false; }
+  bool ReadSecondAttackButton() override { return false; }
+  bool ReadSecondAttackButtonHold() override { return false; }
+  bool ButtonsIsDisabled() const override { return false; }
+  void SetButtonsIsDisabled(bool) override {}
+  void SetSprintAbilityEnabled(bool) override {}
+  bool ReadSprintRun() override { return false; }
+};
+
+// One headless run; a test may make several (each case a fresh start).
+struct ThreatsWorld {
+  Engine engine;
+  Scene* scene = engine.CreateEmptyScene("threats", 1);
+  LogCapture log;
+  StillInput input;
+  FirstPersonCharacter* player = nullptr;
+
+  ThreatsWorld() {
+    Random::Seed(7);
+    Log::SetQuiet(true);
+  }
+  ThreatsWorld(const ThreatsWorld&) = delete;
+  ~ThreatsWorld() {
+    Time::SetTimeScale(1);
+    Log::SetQuiet(false);
+  }
+
+  // What the store held when the game was last left.
+  void StoreBefore(const std::string& savesJson) { engine.GetSubsystem<Preferences>().SetString("Saves", savesJson); }
+  void Load(const std::string& json) { SceneLoader::LoadJsonInto(*scene, Json::parse(json), "threats-fixture.json"); }
+  std::string Stored(const std::string& key) { return SaveSystem::Instance()->GiveInfo(key, "<none>"); }
+
+  void SpawnPlayer(Vec3 at) {
+    SceneObject* floor = scene->CreateObject("Floor");
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->size = {200, 1, 200};
+    SceneObject* body = scene->CreateObject("Player");
+    body->transform().SetPosition(at);
+    player = body->AddComponent<FirstPersonCharacter>();
+    player->SetMovementInput(&input);
+    LinkToPlayerInScene::GivePlayer(player);
+  }
+  void MovePlayer(Vec3 to) { player->TeleportPosition(to, false, true); }
+
+  SceneObject* Obj(const std::string& path) {
+    SceneObject* o = scene->Find(path);
+    EXPECT_NE(o, nullptr) << "no object " << path;
+    return o;
+  }
+  template <class T>
+  T* Get(const std::string& path) {
+    SceneObject* o = Obj(path);
+    T* t = o ? o->GetComponent<T>() : nullptr;
+    EXPECT_NE(t, nullptr) << path << " has no " << T::kTypeName;
+    return t;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(DT);
+  }
+  void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+  // Frames until the condition holds; returns the seconds it took, or -1 after `limit`.
+  template <class F>
+  float SecondsUntil(F&& condition, float limit) {
+    for (int i = 0; i <= static_cast<int>(limit * 60); ++i) {
+      if (condition()) return i * DT;
+      engine.Frame(DT);
+    }
+    return -1;
+  }
+};
+
+struct ThreatsFixture : ::testing::Test, ThreatsWorld {};
+
+}  // namespace threats_test
