@@ -39,6 +39,10 @@ void InterectableCollector::Configure(
   _outline = outline;
 }
 
+void InterectableCollector::SetRaycaster(RaycastInteractor *r) {
+  _raycaster = r;
+}
+
 void InterectableCollector::Start() {
   _collider = gameObject().GetComponent<engine::Collider>();
   // Every accepted key needs something to show; without it the sale could

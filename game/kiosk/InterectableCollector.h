@@ -33,6 +33,9 @@ public:
   // cannot even be hit). Not the component's own enabled flag.
   void SetEnabled(bool enabled);
   bool isEnabled() const { return _isEnabled; }
+  RaycastInteractor *raycaster() const { return _raycaster.Get(); }
+  // Before the first frame only: the hand events are followed from Start.
+  void SetRaycaster(RaycastInteractor *r);
 
   bool Accepts(const std::string &key) const;
   // The view object shown for a key has been shown (false for unknown keys).
