@@ -70,7 +70,8 @@ void CollectItemsSpawner::AddCollectItem(int addValue) {
   if (_count == 0)
     if (engine::SceneObject *full = _fullItemsVizualizeObject.Get())
       full->SetActive(true);
-  _count = std::min(_startCount, _count + addValue);
+  // Never below empty: a negative count would swallow later refills.
+  _count = std::max(0, std::min(_startCount, _count + addValue));
 }
 
 void CollectItemsSpawner::ShowLesson() {
