@@ -10,52 +10,45 @@
 
 LO_REGISTER_COMPONENT(Board);
 
-void Board::Fields(engine::FieldVisitor &v) {
+void Board::Fields(engine::FieldVisitor& v) {
   InterectableCollector::Fields(v);
   v("_openShaverma", _openShaverma);
   v("_arrowCanvas", _arrowCanvas);
   v("_windowFakeCollector", _windowFakeCollector);
 }
 
-void Board::SetParts(InterectableItem *openShaverma,
-                     InterectableCollector *windowFakeCollector,
-                     engine::Transform *arrow) {
+void Board::SetParts(InterectableItem* openShaverma, InterectableCollector* windowFakeCollector,
+                     engine::Transform* arrow) {
   _openShaverma = openShaverma;
   _windowFakeCollector = windowFakeCollector;
   _arrowCanvas = arrow;
 }
 
-bool Board::TryCollect(CollectItem *item) {
-  if (!item)
-    return false;
-  const std::string &key = item->key();
+bool Board::TryCollect(CollectItem* item) {
+  if (!item) return false;
+  const std::string& key = item->key();
   if (key == COLA_KEY || key == COFFEE_KEY) {
     // A drink goes on to the window; it leaves the hand whatever the window
     // says, and false keeps the look ray from consuming it a second time.
-    if (InterectableCollector *window = _windowFakeCollector.Get())
-      window->TryCollect(item);
-    if (RaycastInteractor *r = _raycaster.Get())
-      r->OnItemInHandCollect();
+    if (InterectableCollector* window = _windowFakeCollector.Get()) window->TryCollect(item);
+    if (RaycastInteractor* r = _raycaster.Get()) r->OnItemInHandCollect();
     return false;
   }
-  if (key != LAVASH_KEY && !IsShowing(LAVASH_KEY))
-    return false;
+  if (key != LAVASH_KEY && !IsShowing(LAVASH_KEY)) return false;
   return InterectableCollector::TryCollect(item);
 }
 
-void Board::Collect(const std::string &key) {
+void Board::Collect(const std::string& key) {
   InterectableCollector::Collect(key);
   bool complete = !_collectItemsObjectsViews.empty();
-  for (auto &[k, view] : _collectItemsObjectsViews)
-    if (!view || !view->activeSelf())
-      complete = false;
+  for (auto& [k, view] : _collectItemsObjectsViews)
+    if (!view || !view->activeSelf()) complete = false;
   if (complete) {
-    if (InterectableItem *open = _openShaverma.Get())
-      open->engine::Component::SetEnabled(true);
+    if (InterectableItem* open = _openShaverma.Get()) open->engine::Component::SetEnabled(true);
     SetEnabled(false);
   }
   if (_lesson.lessonIsPlay()) {
-    engine::Transform *arrow = _arrowCanvas.Get();
+    engine::Transform* arrow = _arrowCanvas.Get();
     _lesson.End(arrow);
     if (arrow) {
       engine::Vec3 p = arrow->localPosition();

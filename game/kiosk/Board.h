@@ -13,27 +13,26 @@ class InterectableItem;
 
 class Board : public InterectableCollector {
   LO_COMPONENT(Board)
-public:
-  static constexpr const char *LAVASH_KEY = "Lavash";
-  static constexpr const char *COLA_KEY = "Cola";
-  static constexpr const char *COFFEE_KEY = "Coffee";
+ public:
+  static constexpr const char* LAVASH_KEY = "Lavash";
+  static constexpr const char* COLA_KEY = "Cola";
+  static constexpr const char* COFFEE_KEY = "Coffee";
   // Where the arrow rests once the lesson is over.
   static constexpr float ARROW_REST_Y = 2.0f;
 
-  void Fields(engine::FieldVisitor &v) override;
-  bool TryCollect(CollectItem *item) override;
+  void Fields(engine::FieldVisitor& v) override;
+  bool TryCollect(CollectItem* item) override;
   void ShowLesson();
   bool lessonIsPlay() const { return _lesson.lessonIsPlay(); }
 
   // Set in scene data; exposed for code-built scenes and tests.
-  void SetParts(InterectableItem *openShaverma,
-                InterectableCollector *windowFakeCollector,
-                engine::Transform *arrow = nullptr);
+  void SetParts(InterectableItem* openShaverma, InterectableCollector* windowFakeCollector,
+                engine::Transform* arrow = nullptr);
 
-protected:
-  void Collect(const std::string &key) override;
+ protected:
+  void Collect(const std::string& key) override;
 
-private:
+ private:
   // The open shawarma (a usable thing), switched on when the board is complete.
   engine::Ref<InterectableItem> _openShaverma;
   engine::Ref<engine::Transform> _arrowCanvas;

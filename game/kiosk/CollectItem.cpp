@@ -6,17 +6,15 @@
 
 LO_REGISTER_COMPONENT(CollectItem);
 
-void CollectItem::Fields(engine::FieldVisitor &v) {
+void CollectItem::Fields(engine::FieldVisitor& v) {
   InterectableItem::Fields(v);
   v("_key", _key);
 }
 
 void CollectItem::Update() {
   InterectableItem::Update();
-  if (!inHand())
-    return;
-  PlatformControll *c = PlatformControll::Instance();
-  IMovementInput *in = c ? c->movementInput() : nullptr;
-  if (in && in->ReadFirstAttackButton())
-    DropToGround();
+  if (!inHand()) return;
+  PlatformControll* c = PlatformControll::Instance();
+  IMovementInput* in = c ? c->movementInput() : nullptr;
+  if (in && in->ReadFirstAttackButton()) DropToGround();
 }

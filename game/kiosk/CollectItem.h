@@ -8,14 +8,14 @@
 
 class CollectItem : public InterectableItem {
   LO_COMPONENT(CollectItem)
-public:
-  void Fields(engine::FieldVisitor &v) override;
+ public:
+  void Fields(engine::FieldVisitor& v) override;
   void Update() override;
 
-  const std::string &key() const { return _key; }
+  const std::string& key() const { return _key; }
   void SetKey(std::string k) { _key = std::move(k); }
-  void GiveRaycaster(RaycastInteractor *r) { SetRaycaster(r); }
+  void GiveRaycaster(RaycastInteractor* r) { SetRaycaster(r); }
 
-private:
+ private:
   std::string _key;
 };

@@ -10,16 +10,16 @@
 namespace engine {
 class SceneObject;
 class Transform;
-} // namespace engine
+}  // namespace engine
 class CollectItem;
 
 class CollectItemsSpawner : public InterectableItem {
   LO_COMPONENT(CollectItemsSpawner)
-public:
+ public:
   // Capacity of a stock whose scene count is 0.
   static constexpr int DEFAULT_CAPACITY = 3;
 
-  void Fields(engine::FieldVisitor &v) override;
+  void Fields(engine::FieldVisitor& v) override;
   void Start() override;
   void OnInteract() override;
 
@@ -32,14 +32,14 @@ public:
   bool isUnlimit() const { return _isUnlimit; }
   bool lessonIsPlay() const { return _lesson.lessonIsPlay(); }
   // The item handed out by the last use (null if none was, or it is gone).
-  CollectItem *lastItem() const { return _lastItem.Get(); }
+  CollectItem* lastItem() const { return _lastItem.Get(); }
 
   // Set in scene data; exposed for code-built scenes and tests.
   void SetStock(engine::TemplateRef itemTemplate, bool isUnlimit, int count,
-                engine::SceneObject *fullItemsVizualizeObject = nullptr);
-  void SetArrow(engine::Transform *arrow) { _arrowCanvas = arrow; }
+                engine::SceneObject* fullItemsVizualizeObject = nullptr);
+  void SetArrow(engine::Transform* arrow) { _arrowCanvas = arrow; }
 
-private:
+ private:
   engine::TemplateRef _itemTemplate;
   bool _isUnlimit = true;
   engine::Ref<engine::Transform> _arrowCanvas;

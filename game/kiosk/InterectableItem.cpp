@@ -14,28 +14,26 @@
 
 namespace {
 
-PlatformControll *Controls() { return PlatformControll::Instance(); }
+PlatformControll* Controls() { return PlatformControll::Instance(); }
 
 bool FirstButtonHeld() {
-  PlatformControll *c = Controls();
-  IMovementInput *in = c ? c->movementInput() : nullptr;
+  PlatformControll* c = Controls();
+  IMovementInput* in = c ? c->movementInput() : nullptr;
   return in && in->ReadFirstAttackButtonHold();
 }
 
 void SetRing(float fill) {
-  if (PlatformControll *c = Controls())
-    if (engine::Image *ring = c->interactTimeView())
-      ring->SetFillAmount(fill);
+  if (PlatformControll* c = Controls())
+    if (engine::Image* ring = c->interactTimeView()) ring->SetFillAmount(fill);
 }
 
-void SetOutline(engine::Outline *o, bool on) {
-  if (o)
-    o->SetEnabled(on);
+void SetOutline(engine::Outline* o, bool on) {
+  if (o) o->SetEnabled(on);
 }
 
-} // namespace
+}  // namespace
 
-void InterectableItem::Fields(engine::FieldVisitor &v) {
+void InterectableItem::Fields(engine::FieldVisitor& v) {
   v("raycaster", raycaster);
   v("_interactSprite", _interactSprite);
   v("_timeForInteract", _timeForInteract);
@@ -46,8 +44,7 @@ void InterectableItem::Fields(engine::FieldVisitor &v) {
   v("_secondAbilitySprite", _secondAbilitySprite);
   v("maxInteractDistance", maxInteractDistance);
   // Two buttons only make sense for a thing that can be held.
-  if (v.reading() && !_takeToHandItem)
-    _abilityCount = ItemAbilityCount::One;
+  if (v.reading() && !_takeToHandItem) _abilityCount = ItemAbilityCount::One;
 }
 
 void InterectableItem::Awake() {
@@ -57,19 +54,17 @@ void InterectableItem::Awake() {
 }
 
 void InterectableItem::Update() {
-  if (isPlayerLooking)
-    UpdateTimer();
+  if (isPlayerLooking) UpdateTimer();
 }
 
 void InterectableItem::OnLookEnter() {
-  if (isPlayerLooking)
-    return;
+  if (isPlayerLooking) return;
   isPlayerLooking = true;
   ResetTimer();
-  RaycastInteractor *r = raycaster.Get();
+  RaycastInteractor* r = raycaster.Get();
   bool handEmpty = !r || !r->inHandItem();
   if (handEmpty)
-    if (PlatformControll *c = Controls()) {
+    if (PlatformControll* c = Controls()) {
       c->OnNewItemInView();
       c->EnableAbilityButton(0, _interactSprite);
     }
@@ -78,23 +73,20 @@ void InterectableItem::OnLookEnter() {
 }
 
 void InterectableItem::OnLookExit() {
-  if (!isPlayerLooking)
-    return;
+  if (!isPlayerLooking) return;
   isPlayerLooking = false;
   DisableInteractView();
   OnLookAwayEvent.Raise();
 }
 
 void InterectableItem::DisableInteractView() {
-  if (PlatformControll *c = Controls())
-    c->DisableAbilityButton(0);
+  if (PlatformControll* c = Controls()) c->DisableAbilityButton(0);
   SetRing(0);
   SetOutline(outline.Get(), false);
 }
 
 void InterectableItem::UpdateInterProgress() {
-  float ratio =
-      _timeForInteract > 0 ? _currentOpenTime / _timeForInteract : 1.0f;
+  float ratio = _timeForInteract > 0 ? _currentOpenTime / _timeForInteract : 1.0f;
   SetRing(std::clamp(ratio, 0.0f, 1.0f));
 }
 
@@ -123,75 +115,59 @@ void InterectableItem::ResetTimer() {
 }
 
 void InterectableItem::OnInteract() {
-  if (!isPlayerLooking)
-    return;
+  if (!isPlayerLooking) return;
   ResetTimer();
-  if (PlatformControll *c = Controls())
-    c->DisableAbilityButton(0);
+  if (PlatformControll* c = Controls()) c->DisableAbilityButton(0);
   isPlayerLooking = false;
   if (_takeToHandItem && !_inHand) {
-    if (RaycastInteractor *r = raycaster.Get())
-      if (InterectableItem *held = r->inHandItem(); held && held != this)
-        held->DropToGround();
+    if (RaycastInteractor* r = raycaster.Get())
+      if (InterectableItem* held = r->inHandItem(); held && held != this) held->DropToGround();
     TakeToHand();
   }
   if (!_audioKey.empty())
-    if (AudioManager *audio = AudioManager::Instance())
-      audio->PlayEffect(_audioKey);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(_audioKey);
   OnInteractEvent.Raise();
 }
 
 void InterectableItem::TakeToHand() {
   _inHand = true;
-  if (RaycastInteractor *r = raycaster.Get())
-    r->GiveItemToHand(this);
-  if (myCollider)
-    myCollider->SetEnabled(false);
-  if (_rb)
-    _rb->SetIsKinematic(true);
+  if (RaycastInteractor* r = raycaster.Get()) r->GiveItemToHand(this);
+  if (myCollider) myCollider->SetEnabled(false);
+  if (_rb) _rb->SetIsKinematic(true);
   ShowInHandAbilities();
 }
 
 void InterectableItem::DropToGround() {
   _inHand = false;
-  if (RaycastInteractor *r = raycaster.Get())
-    r->RemoveItemFromHand(this);
-  if (myCollider)
-    myCollider->SetEnabled(true);
-  if (_rb)
-    _rb->SetIsKinematic(false);
+  if (RaycastInteractor* r = raycaster.Get()) r->RemoveItemFromHand(this);
+  if (myCollider) myCollider->SetEnabled(true);
+  if (_rb) _rb->SetIsKinematic(false);
   HideInHandAbilities();
 }
 
 void InterectableItem::ShowInHandAbilities() {
-  PlatformControll *c = Controls();
-  if (!c)
-    return;
+  PlatformControll* c = Controls();
+  if (!c) return;
   c->EnableAbilityButton(0, _firstAbilitySprite);
-  if (_abilityCount == ItemAbilityCount::Two)
-    c->EnableAbilityButton(1, _secondAbilitySprite);
+  if (_abilityCount == ItemAbilityCount::Two) c->EnableAbilityButton(1, _secondAbilitySprite);
   c->OnNewItemInView();
 }
 
 void InterectableItem::HideInHandAbilities() {
-  PlatformControll *c = Controls();
-  if (!c)
-    return;
+  PlatformControll* c = Controls();
+  if (!c) return;
   c->DisableAbilityButton(0);
-  if (_abilityCount == ItemAbilityCount::Two)
-    c->DisableAbilityButton(1);
+  if (_abilityCount == ItemAbilityCount::Two) c->DisableAbilityButton(1);
 }
 
-void InterectableItem::SetRaycaster(RaycastInteractor *r) { raycaster = r; }
+void InterectableItem::SetRaycaster(RaycastInteractor* r) { raycaster = r; }
 
 void InterectableItem::SetTakeToHandItem(bool value) {
   _takeToHandItem = value;
-  if (!value)
-    _abilityCount = ItemAbilityCount::One;
+  if (!value) _abilityCount = ItemAbilityCount::One;
 }
 
-void InterectableItem::SetSprites(engine::Sprite interact, engine::Sprite first,
-                                  engine::Sprite second) {
+void InterectableItem::SetSprites(engine::Sprite interact, engine::Sprite first, engine::Sprite second) {
   _interactSprite = std::move(interact);
   _firstAbilitySprite = std::move(first);
   _secondAbilitySprite = std::move(second);

@@ -20,7 +20,7 @@ namespace engine {
 class Outline;
 class Collider;
 class Rigidbody;
-} // namespace engine
+}  // namespace engine
 
 class RaycastInteractor;
 
@@ -30,13 +30,13 @@ enum class ItemAbilityCount { One = 0, Two = 1 };
 LO_ENUM_NAMES(ItemAbilityCount, "One", "Two");
 
 class InterectableItem : public engine::Component {
-public:
+ public:
   // For scene wiring; no game logic subscribes to them.
   engine::Event<> OnLookAtEvent;
   engine::Event<> OnLookAwayEvent;
   engine::Event<> OnInteractEvent;
 
-  void Fields(engine::FieldVisitor &v) override;
+  void Fields(engine::FieldVisitor& v) override;
   // Finds the outline, collider and rigid body on the same object.
   void Awake() override;
   // The per-frame step: runs the hold progress while looked at.
@@ -64,21 +64,20 @@ public:
   bool isLooking() const { return isPlayerLooking; }
   float currentOpenTime() const { return _currentOpenTime; }
   float timeForInteract() const { return _timeForInteract; }
-  RaycastInteractor *GetRaycaster() const { return raycaster.Get(); }
+  RaycastInteractor* GetRaycaster() const { return raycaster.Get(); }
 
   // Reach of the look ray for this thing, in metres.
   float maxInteractDistance = 5;
 
   // Set in scene data; exposed for code-built scenes and tests.
-  void SetRaycaster(RaycastInteractor *r);
+  void SetRaycaster(RaycastInteractor* r);
   void SetTimeForInteract(float seconds) { _timeForInteract = seconds; }
   void SetTakeToHandItem(bool value);
   void SetAudioKey(std::string key) { _audioKey = std::move(key); }
-  void SetSprites(engine::Sprite interact, engine::Sprite first,
-                  engine::Sprite second = {});
+  void SetSprites(engine::Sprite interact, engine::Sprite first, engine::Sprite second = {});
   void SetAbilityCount(ItemAbilityCount c);
 
-protected:
+ protected:
   engine::Ref<RaycastInteractor> raycaster;
   bool isPlayerLooking = false;
   engine::Ref<engine::Outline> outline;

@@ -13,8 +13,8 @@ class Outline;
 }
 
 class LessonHighlight {
-public:
-  static constexpr const char *LESSON_TWEEN_ID = "Lesson";
+ public:
+  static constexpr const char* LESSON_TWEEN_ID = "Lesson";
   static constexpr float HALF_PERIOD = 0.5f;
   enum class Axis { X, Y, Z };
 
@@ -22,15 +22,15 @@ public:
 
   // Sets lessonIsPlay, lights the outline (if any), shows the arrow and starts
   // its bounce.
-  void Show(engine::Transform *arrow, engine::Outline *outline);
+  void Show(engine::Transform* arrow, engine::Outline* outline);
   // Stops every "Lesson" animation, hides the arrow, clears lessonIsPlay.
-  void End(engine::Transform *arrow);
+  void End(engine::Transform* arrow);
 
   bool lessonIsPlay() const { return _lessonIsPlay; }
   float a() const { return _a; }
   float b() const { return _b; }
 
-private:
+ private:
   Axis _axis;
   float _a, _b;
   bool _lessonIsPlay = false;

@@ -5,7 +5,7 @@
 
 LO_REGISTER_COMPONENT(ReplenishmentIngredients);
 
-void ReplenishmentIngredients::Fields(engine::FieldVisitor &v) {
+void ReplenishmentIngredients::Fields(engine::FieldVisitor& v) {
   InterectableItem::Fields(v);
   v("IsEnable", IsEnable);
   v("_collectItemSpawner", _collectItemSpawner);
@@ -13,14 +13,11 @@ void ReplenishmentIngredients::Fields(engine::FieldVisitor &v) {
 }
 
 void ReplenishmentIngredients::OnLookEnter() {
-  if (IsEnable)
-    InterectableItem::OnLookEnter();
+  if (IsEnable) InterectableItem::OnLookEnter();
 }
 
 void ReplenishmentIngredients::OnInteract() {
-  if (!IsEnable || !isPlayerLooking)
-    return;
+  if (!IsEnable || !isPlayerLooking) return;
   InterectableItem::OnInteract();
-  if (CollectItemsSpawner *stock = _collectItemSpawner.Get())
-    stock->AddCollectItem(_addItemsCount);
+  if (CollectItemsSpawner* stock = _collectItemSpawner.Get()) stock->AddCollectItem(_addItemsCount);
 }

@@ -35,29 +35,27 @@ struct BoardTest : KioskFixture {
        "children": [{"id": "arrow", "name": "Arrow", "active": false, "transform": {"position": [0, 2, 0]}}]}])");
     Frame();
   }
-  Board *board() const { return Get<Board>("Board"); }
+  Board* board() const { return Get<Board>("Board"); }
 
   // Puts a fresh carried item of `key` into the hand (as a stock would) and
   // looks at the board for one frame. Returns whether the item left the hand.
-  bool Offer(const std::string &key) {
+  bool Offer(const std::string& key) {
     LookAt({0, 1.6f, 5});
     Add(R"([{"name": "Item", "transform": {"position": [0, 5, 5]},
              "components": [{"type": "BoxCollider", "size": [0.1, 0.1, 0.1]}, {"type": "Rigidbody"},
                             {"type": "CollectItem", "_takeToHandItem": true, "_key": ")" +
         key + R"("}]}])");
-    SceneObject *o = nullptr;
-    for (const auto &obj : scene->AllObjects())
-      if (obj->name == "Item" && !obj->IsDestroyRequested())
-        o = obj.get();
-    auto *item = o->GetComponent<CollectItem>();
+    SceneObject* o = nullptr;
+    for (const auto& obj : scene->AllObjects())
+      if (obj->name == "Item" && !obj->IsDestroyRequested()) o = obj.get();
+    auto* item = o->GetComponent<CollectItem>();
     item->TakeToHand();
     o->name = "Offered";
     Frame();
     LookAt({0, 1.6f, -2});
     Frame();
     bool gone = ray()->inHandItem() == nullptr;
-    if (!gone)
-      ray()->OnItemInHandCollect(); // clear the hand for the next offer
+    if (!gone) ray()->OnItemInHandCollect();  // clear the hand for the next offer
     Frame();
     return gone;
   }
@@ -65,18 +63,16 @@ struct BoardTest : KioskFixture {
 
 TEST_F(BoardTest, LavashComesFirstThenIngredientsUntilTheBoardIsComplete) {
   struct Step {
-    const char *key;
+    const char* key;
     bool taken;
-    const char *shows; // view expected to show after the step (or null)
+    const char* shows;  // view expected to show after the step (or null)
   } steps[] = {
-      {"Tomato", false, nullptr}, // no lavash yet: it stays in the hand
-      {"Cucumber", false, nullptr},
-      {"Lavash", true, "LavashView"},
-      {"Cucumber", false, nullptr}, // not a key of this board
-      {"Tomato", true, "TomatoView"},
-      {"Tomato", true, "TomatoView"}, // again: consumed, nothing changes
+      {"Tomato", false, nullptr},  // no lavash yet: it stays in the hand
+      {"Cucumber", false, nullptr},   {"Lavash", true, "LavashView"},
+      {"Cucumber", false, nullptr},                                    // not a key of this board
+      {"Tomato", true, "TomatoView"}, {"Tomato", true, "TomatoView"},  // again: consumed, nothing changes
   };
-  for (const Step &s : steps) {
+  for (const Step& s : steps) {
     SCOPED_TRACE(s.key);
     EXPECT_EQ(Offer(s.key), s.taken);
     if (s.shows) {
@@ -106,17 +102,15 @@ TEST_F(BoardTest, DrinksGoOnToTheWindowAndLeaveTheHandEitherWay) {
   EXPECT_TRUE(Offer("Coffee"));
   EXPECT_FALSE(Obj("Coffee")->activeSelf());
   Frame();
-  for (const auto &o : scene->AllObjects())
-    EXPECT_NE(o->name, "Offered") << "consumed items are destroyed";
+  for (const auto& o : scene->AllObjects()) EXPECT_NE(o->name, "Offered") << "consumed items are destroyed";
 }
 
 TEST_F(BoardTest, TakingAnItemLightsTheBoardOnlyForItsOwnKeys) {
   struct Case {
-    const char *key;
+    const char* key;
     bool lit;
-  } cases[] = {
-      {"Lavash", true}, {"Tomato", true}, {"Cola", false}, {"Onion", false}};
-  for (const Case &c : cases) {
+  } cases[] = {{"Lavash", true}, {"Tomato", true}, {"Cola", false}, {"Onion", false}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     LookAt({0, 1.6f, 5});
     Add(R"([{"name": "Held", "components": [{"type": "CollectItem", "_takeToHandItem": true, "_key": ")" +
@@ -142,17 +136,14 @@ TEST_F(BoardTest, LessonEndsWithTheFirstAcceptedItemAndTheArrowRestsAtTwo) {
   EXPECT_FALSE(board()->lessonIsPlay());
   EXPECT_FALSE(Obj("Board/Arrow")->activeSelf());
   EXPECT_EQ(TweenManager::Get().ActiveCount("Lesson"), 0);
-  EXPECT_FLOAT_EQ(Obj("Board/Arrow")->transform().localPosition().y,
-                  Board::ARROW_REST_Y);
+  EXPECT_FLOAT_EQ(Obj("Board/Arrow")->transform().localPosition().y, Board::ARROW_REST_Y);
 }
 
 TEST_F(BoardTest, AcceptedKeyWithoutAViewIsReportedByName) {
   Add(R"([{"name": "Tray", "components": [{"type": "InterectableCollector", "_collectItems": ["Onion"]}]}])");
   Frame();
-  EXPECT_TRUE(log.Contains(
-      LogLevel::Error,
-      "receiver \"Tray\" accepts \"Onion\" but has no view object"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "receiver \"Tray\" accepts \"Onion\" but has no view object"));
 }
 
-} // namespace
-} // namespace kiosk_test
+}  // namespace
+}  // namespace kiosk_test

@@ -20,8 +20,7 @@ struct StockTest : KioskFixture {
        "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}, {"type": "Outline"},
                       {"type": "CollectItemsSpawner", "_itemTemplate": "templates/items/cola.json",
                        "_isUnlimit": )" +
-        std::string(unlimited ? "true" : "false") + R"(, "_count": )" +
-        std::to_string(count) + R"(,
+        std::string(unlimited ? "true" : "false") + R"(, "_count": )" + std::to_string(count) + R"(,
                        "_fullItemsVizualizeObject": "full", "_arrowCanvas": "arrow", "_timeForInteract": 1,
                        "_audioKey": "Refill", "_interactSprite": "icon_can"}],
        "children": [{"id": "arrow", "name": "Arrow", "active": false, "transform": {"position": [0, 0.3, 0]}}]},
@@ -29,16 +28,13 @@ struct StockTest : KioskFixture {
        "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}, {"type": "Outline"},
                       {"type": "ReplenishmentIngredients", "_collectItemSpawner": "stock", "_addItemsCount": 5,
                        "IsEnable": )" +
-        std::string(refillEnabled ? "true" : "false") +
-        R"(, "_timeForInteract": 1}]}])");
+        std::string(refillEnabled ? "true" : "false") + R"(, "_timeForInteract": 1}]}])");
     Frame();
   }
-  CollectItemsSpawner *stock() const {
-    return Get<CollectItemsSpawner>("Stock");
-  }
+  CollectItemsSpawner* stock() const { return Get<CollectItemsSpawner>("Stock"); }
   // Looks at the stock (from elsewhere, so it is armed), uses it, and gives
   // back what came into the hand.
-  InterectableItem *UseStock() {
+  InterectableItem* UseStock() {
     LookAt({0, 1.6f, 5});
     Frame();
     LookAt({0, 1.6f, -2});
@@ -47,8 +43,7 @@ struct StockTest : KioskFixture {
     return ray()->inHandItem();
   }
   void EmptyHand() {
-    if (ray()->inHandItem())
-      ray()->OnItemInHandCollect();
+    if (ray()->inHandItem()) ray()->OnItemInHandCollect();
     Frame();
   }
   void UseRefill() {
@@ -60,9 +55,9 @@ struct StockTest : KioskFixture {
 
 TEST_F(StockTest, LimitedStockOfOneHandsOutOnceThenOnlyRunsTheBaseUse) {
   Build(false, 1);
-  InterectableItem *got = UseStock();
+  InterectableItem* got = UseStock();
   ASSERT_NE(got, nullptr);
-  auto *can = got->gameObject().GetComponent<CollectItem>();
+  auto* can = got->gameObject().GetComponent<CollectItem>();
   ASSERT_NE(can, nullptr);
   EXPECT_EQ(can->key(), "Cola");
   EXPECT_EQ(can->GetRaycaster(), ray());
@@ -94,17 +89,15 @@ TEST_F(StockTest, RefillFillsUpToTheCapacity) {
   struct Case {
     int startCount, usesBefore, expectedCapacity, expectedAfterRefill;
   } cases[] = {
-      {0, 0, 3, 3}, // an empty stock holds 3: a refill of 5 yields 3
-      {2, 2, 2, 2}, // a used-up stock of 2 is refilled to 2
-      {8, 1, 8, 8}, // 7 + 5 capped at 8
-      {8, 6, 8, 7}, // 2 + 5
+      {0, 0, 3, 3},  // an empty stock holds 3: a refill of 5 yields 3
+      {2, 2, 2, 2},  // a used-up stock of 2 is refilled to 2
+      {8, 1, 8, 8},  // 7 + 5 capped at 8
+      {8, 6, 8, 7},  // 2 + 5
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "start " << c.startCount << " uses " << c.usesBefore);
-    for (const char *n : {"FullCans", "Stock", "RefillBox"})
-      if (SceneObject *o = Obj(n))
-        SceneObject::Destroy(o);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.startCount << " uses " << c.usesBefore);
+    for (const char* n : {"FullCans", "Stock", "RefillBox"})
+      if (SceneObject* o = Obj(n)) SceneObject::Destroy(o);
     EmptyHand();
     Build(false, c.startCount);
     EXPECT_EQ(stock()->startCount(), c.expectedCapacity);
@@ -114,8 +107,7 @@ TEST_F(StockTest, RefillFillsUpToTheCapacity) {
     }
     // Only a use that empties the stock hides its view (scene data sets how it
     // starts).
-    EXPECT_EQ(Obj("FullCans")->activeSelf(),
-              c.usesBefore == 0 || c.startCount - c.usesBefore > 0);
+    EXPECT_EQ(Obj("FullCans")->activeSelf(), c.usesBefore == 0 || c.startCount - c.usesBefore > 0);
     UseRefill();
     EXPECT_EQ(stock()->count(), c.expectedAfterRefill);
     EXPECT_TRUE(Obj("FullCans")->activeSelf());
@@ -126,7 +118,7 @@ TEST_F(StockTest, DisabledRefillPointIgnoresTheLookAndTheUse) {
   Build(false, 0, false);
   LookAt({3, 1.6f, -2});
   Frame();
-  auto *refill = Get<ReplenishmentIngredients>("RefillBox");
+  auto* refill = Get<ReplenishmentIngredients>("RefillBox");
   EXPECT_FALSE(refill->isLooking());
   EXPECT_FALSE(outlined("RefillBox"));
   EXPECT_FALSE(buttonShown(0));
@@ -138,8 +130,7 @@ TEST_F(StockTest, DisabledRefillPointIgnoresTheLookAndTheUse) {
   // Switched on, the same look and hold refill it.
   refill->IsEnable = true;
   UseRefill();
-  EXPECT_EQ(stock()->count(), 0)
-      << "the look still rested there, so it was not re-entered";
+  EXPECT_EQ(stock()->count(), 0) << "the look still rested there, so it was not re-entered";
   LookAt({0, 1.6f, 5});
   Frame();
   UseRefill();
@@ -171,5 +162,5 @@ TEST_F(StockTest, LessonBouncesTheArrowUntilTheFirstHandOut) {
   EXPECT_EQ(TweenManager::Get().ActiveCount("Lesson"), 0);
 }
 
-} // namespace
-} // namespace kiosk_test
+}  // namespace
+}  // namespace kiosk_test

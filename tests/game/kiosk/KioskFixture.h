@@ -32,7 +32,7 @@ using namespace engine;
 constexpr float DT = 1.0f / 60.0f;
 constexpr float EYE_Y = 1.6f;
 
-inline const char *kKioskCorner = R"({"objects": [
+inline const char* kKioskCorner = R"({"objects": [
   {"id": "canvas", "name": "Canvas", "rectTransform": {},
    "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]}],
    "children": [
@@ -69,20 +69,19 @@ inline const char *kKioskCorner = R"({"objects": [
 // A usable thing that counts its uses.
 class CountingThing : public InterectableItem {
   LO_COMPONENT(CountingThing)
-public:
+ public:
   int uses = 0;
   void OnInteract() override {
     bool looking = isPlayerLooking;
     InterectableItem::OnInteract();
-    if (looking)
-      ++uses;
+    if (looking) ++uses;
   }
 };
 
 struct KioskFixture : ::testing::Test {
   LogCapture log;
   Engine engine;
-  Scene *scene = engine.CreateEmptyScene("kiosk");
+  Scene* scene = engine.CreateEmptyScene("kiosk");
   Platform savedPlatform = ApplicationManager::launchPlatform;
 
   KioskFixture() {
@@ -90,62 +89,48 @@ struct KioskFixture : ::testing::Test {
     Random::Seed(5);
     engine.input().SetScreenSize({1920, 1080});
     ApplicationManager::launchPlatform = Platform::Desktop;
-    SceneLoader::LoadJsonInto(*scene, Json::parse(kKioskCorner),
-                              "kiosk-corner.json");
+    SceneLoader::LoadJsonInto(*scene, Json::parse(kKioskCorner), "kiosk-corner.json");
     controls()->Init();
   }
-  ~KioskFixture() override {
-    ApplicationManager::launchPlatform = savedPlatform;
-  }
+  ~KioskFixture() override { ApplicationManager::launchPlatform = savedPlatform; }
 
   // Adds objects (a scene fragment's "objects" list, as JSON text) to the
   // scene.
-  void Add(const std::string &objectsJson) {
-    SceneLoader::LoadJsonInto(*scene,
-                              Json::parse("{\"objects\": " + objectsJson + "}"),
-                              "fixture-things.json");
+  void Add(const std::string& objectsJson) {
+    SceneLoader::LoadJsonInto(*scene, Json::parse("{\"objects\": " + objectsJson + "}"), "fixture-things.json");
     // Ids do not reach across files: the look ray is wired here, as scene data
     // would.
-    for (const auto &o : scene->AllObjects()) {
-      for (auto *item : o->GetComponents<InterectableItem>())
-        if (!item->GetRaycaster())
-          item->SetRaycaster(ray());
-      for (auto *receiver : o->GetComponents<InterectableCollector>())
-        if (!receiver->raycaster())
-          receiver->SetRaycaster(ray());
+    for (const auto& o : scene->AllObjects()) {
+      for (auto* item : o->GetComponents<InterectableItem>())
+        if (!item->GetRaycaster()) item->SetRaycaster(ray());
+      for (auto* receiver : o->GetComponents<InterectableCollector>())
+        if (!receiver->raycaster()) receiver->SetRaycaster(ray());
     }
   }
 
-  PlatformControll *controls() const { return PlatformControll::Instance(); }
-  RaycastInteractor *ray() const {
-    return scene->Find("Main Camera")->GetComponent<RaycastInteractor>();
-  }
-  Transform &cam() const { return scene->Find("Main Camera")->transform(); }
-  SceneObject *Obj(const std::string &path) const { return scene->Find(path); }
-  template <class T> T *Get(const std::string &path) const {
-    SceneObject *o = scene->Find(path);
+  PlatformControll* controls() const { return PlatformControll::Instance(); }
+  RaycastInteractor* ray() const { return scene->Find("Main Camera")->GetComponent<RaycastInteractor>(); }
+  Transform& cam() const { return scene->Find("Main Camera")->transform(); }
+  SceneObject* Obj(const std::string& path) const { return scene->Find(path); }
+  template <class T>
+  T* Get(const std::string& path) const {
+    SceneObject* o = scene->Find(path);
     return o ? o->GetComponent<T>() : nullptr;
   }
   float ring() const { return controls()->interactTimeView()->fillAmount(); }
-  bool buttonShown(int i) const {
-    return Obj(i == 0 ? "Canvas/Ability0" : "Canvas/Ability1")->activeSelf();
-  }
+  bool buttonShown(int i) const { return Obj(i == 0 ? "Canvas/Ability0" : "Canvas/Ability1")->activeSelf(); }
   std::string buttonIcon(int i) const {
-    return Obj(i == 0 ? "Canvas/Ability0/Icon" : "Canvas/Ability1/Icon")
-        ->GetComponent<Image>()
-        ->sprite()
-        .name;
+    return Obj(i == 0 ? "Canvas/Ability0/Icon" : "Canvas/Ability1/Icon")->GetComponent<Image>()->sprite().name;
   }
-  bool outlined(const std::string &path) const {
-    auto *o = Get<Outline>(path);
+  bool outlined(const std::string& path) const {
+    auto* o = Get<Outline>(path);
     return o && o->enabled();
   }
   // How many times the facade was asked for the sound so far.
-  int played(const std::string &key) const {
+  int played(const std::string& key) const {
     int n = 0;
-    for (const auto &line : log.Lines())
-      if (line.text.find("\"" + key + "\" cannot play") != std::string::npos)
-        ++n;
+    for (const auto& line : log.Lines())
+      if (line.text.find("\"" + key + "\" cannot play") != std::string::npos) ++n;
     return n;
   }
 
@@ -155,8 +140,7 @@ struct KioskFixture : ::testing::Test {
     engine.Frame(DT);
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i)
-      Frame();
+    for (int i = 0; i < n; ++i) Frame();
   }
   void Seconds(float s) { Frames(static_cast<int>(s / DT + 0.5f)); }
   // Q goes down (or up) in one frame and stays so.
@@ -181,4 +165,4 @@ struct KioskFixture : ::testing::Test {
   }
 };
 
-} // namespace kiosk_test
+}  // namespace kiosk_test

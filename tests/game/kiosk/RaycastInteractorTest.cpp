@@ -17,22 +17,19 @@ namespace {
 
 // A usable box `name` centred `distance` m straight ahead of the eye, with the
 // given reach.
-std::string Thing(const std::string &name, float x, float distance, float reach,
-                  float seconds = 5) {
-  return R"({"name": ")" + name + R"(", "transform": {"position": [)" +
-         std::to_string(x) + ", 1.6, " + std::to_string(-distance) + R"(]},
+std::string Thing(const std::string& name, float x, float distance, float reach, float seconds = 5) {
+  return R"({"name": ")" + name + R"(", "transform": {"position": [)" + std::to_string(x) + ", 1.6, " +
+         std::to_string(-distance) + R"(]},
     "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}, {"type": "Outline"},
                    {"type": "CountingThing", "_interactSprite": "icon_use",
                     "_timeForInteract": )" +
-         std::to_string(seconds) + R"(, "maxInteractDistance": )" +
-         std::to_string(reach) + "}]}";
+         std::to_string(seconds) + R"(, "maxInteractDistance": )" + std::to_string(reach) + "}]}";
 }
 
 // A carried item lying on the floor at x, z.
-std::string Carried(const std::string &name, const std::string &key, float x,
-                    float z, const std::string &extra = "") {
-  return R"({"name": ")" + name + R"(", "transform": {"position": [)" +
-         std::to_string(x) + ", 0.1, " + std::to_string(z) + R"(]},
+std::string Carried(const std::string& name, const std::string& key, float x, float z, const std::string& extra = "") {
+  return R"({"name": ")" + name + R"(", "transform": {"position": [)" + std::to_string(x) + ", 0.1, " +
+         std::to_string(z) + R"(]},
     "components": [{"type": "BoxCollider", "size": [0.2, 0.2, 0.2]}, {"type": "Rigidbody", "mass": 0.3},
                    {"type": "Outline"},
                    {"type": "CollectItem", "_key": ")" +
@@ -50,14 +47,9 @@ TEST_F(LookTest, ThingCountsOnlyWithinItsReach) {
   struct Case {
     float distance, reach;
     bool current;
-  } cases[] = {{3, 3, true},
-               {3, 2.8f, true},
-               {3, 2.6f, false},
-               {6, 5, false},
-               {1.5f, 5, true}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << "distance " << c.distance << " reach " << c.reach);
+  } cases[] = {{3, 3, true}, {3, 2.8f, true}, {3, 2.6f, false}, {6, 5, false}, {1.5f, 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "distance " << c.distance << " reach " << c.reach);
     Add("[" + Thing("Near", 0, c.distance, c.reach) + "]");
     Frame();
     EXPECT_EQ(ray()->currentInteractable() != nullptr, c.current);
@@ -85,10 +77,21 @@ TEST_F(LookTest, ThingBeyondReachTakesTheHighlightFromThePreviousOne) {
   EXPECT_FALSE(buttonShown(0));
 }
 
+TEST_F(LookTest, SwitchedOffThingOffersNothing) {
+  Add("[" + Thing("Box", 0, 2, 5) + "]");
+  Get<CountingThing>("Box")->engine::Component::SetEnabled(false);
+  Frame();
+  EXPECT_EQ(ray()->currentInteractable(), nullptr);
+  EXPECT_FALSE(outlined("Box"));
+  Get<CountingThing>("Box")->engine::Component::SetEnabled(true);
+  Frame();
+  EXPECT_EQ(ray()->currentInteractable(), Get<CountingThing>("Box"));
+}
+
 TEST_F(LookTest, HoldFillsTheRingAndUsesOnceUntilTheLookComesBack) {
   Add("[" + Thing("Box", 0, 2, 5) + "," + Thing("Other", 3, 2, 5) + "]");
   Frame();
-  auto *box = Get<CountingThing>("Box");
+  auto* box = Get<CountingThing>("Box");
   Hold(true);
   Seconds(2.5f);
   EXPECT_NEAR(ring(), 0.5f, 0.02f);
@@ -115,9 +118,9 @@ TEST_F(LookTest, HoldFillsTheRingAndUsesOnceUntilTheLookComesBack) {
 TEST_F(LookTest, ReleasedHoldDrainsAtTheRateItWasBuiltAndResumes) {
   Add("[" + Thing("Box", 0, 2, 5) + "]");
   Frame();
-  auto *box = Get<CountingThing>("Box");
+  auto* box = Get<CountingThing>("Box");
   Hold(true);
-  Seconds(3 - DT); // the press frame counts too
+  Seconds(3 - DT);  // the press frame counts too
   EXPECT_NEAR(box->currentOpenTime(), 3, 0.02f);
   Hold(false);
   Seconds(1.5f - DT);
@@ -148,7 +151,7 @@ TEST_F(LookTest, TakenItemFloatsBeforeTheCameraAndDropsIntoPhysics) {
   ray()->SetHoldOffset({0.2f, -0.2f, -0.6f});
   LookAt({0, 0.1f, -1.5f});
   Frame();
-  auto *can = Get<CollectItem>("Can");
+  auto* can = Get<CollectItem>("Can");
   ASSERT_EQ(ray()->currentInteractable(), can);
   int takes = 0, drops = 0;
   ray()->ItemTakeToHandHandler.Subscribe([&] { ++takes; });
@@ -195,10 +198,8 @@ TEST_F(LookTest, TakenItemFloatsBeforeTheCameraAndDropsIntoPhysics) {
 }
 
 TEST_F(LookTest, FullHandNeitherHighlightsNorOffersUsableThings) {
-  Add("[" + Carried("Can", "Cola", 0, -1.5f) + "," + Thing("Box", 3, 2, 5) +
-      "]");
-  ray()->SetHoldOffset(
-      {0.4f, -0.3f, -0.6f}); // so that the dropped can falls out of the look
+  Add("[" + Carried("Can", "Cola", 0, -1.5f) + "," + Thing("Box", 3, 2, 5) + "]");
+  ray()->SetHoldOffset({0.4f, -0.3f, -0.6f});  // so that the dropped can falls out of the look
   LookAt({0, 0.1f, -1.5f});
   Frame();
   HoldUntilUsed(0.5f);
@@ -207,7 +208,7 @@ TEST_F(LookTest, FullHandNeitherHighlightsNorOffersUsableThings) {
   Frames(2);
   EXPECT_EQ(ray()->currentInteractable(), nullptr);
   EXPECT_FALSE(outlined("Box"));
-  EXPECT_EQ(buttonIcon(0), "icon_drop"); // still the held item's button
+  EXPECT_EQ(buttonIcon(0), "icon_drop");  // still the held item's button
   // The button's press drops the item; only then does the look find the box.
   Press();
   EXPECT_EQ(ray()->inHandItem(), nullptr);
@@ -217,13 +218,12 @@ TEST_F(LookTest, FullHandNeitherHighlightsNorOffersUsableThings) {
 }
 
 TEST_F(LookTest, SecondTakeDropsTheFirstItem) {
-  Add("[" + Carried("Can", "Cola", 0, -1.5f) + "," +
-      Carried("Cup", "Coffee", 1, -1.5f) + "]");
+  Add("[" + Carried("Can", "Cola", 0, -1.5f) + "," + Carried("Cup", "Coffee", 1, -1.5f) + "]");
   LookAt({0, 0.1f, -1.5f});
   Frame();
   HoldUntilUsed(0.5f);
-  auto *can = Get<CollectItem>("Can");
-  auto *cup = Get<CollectItem>("Cup");
+  auto* can = Get<CollectItem>("Can");
+  auto* cup = Get<CollectItem>("Cup");
   // Another thing can only be taken with an empty hand through the look ray, so
   // use it directly as another Part may: the held one drops first.
   cup->OnLookEnter();
@@ -234,8 +234,7 @@ TEST_F(LookTest, SecondTakeDropsTheFirstItem) {
 }
 
 TEST_F(LookTest, UseSoundIsPlayedOnlyWhenSetAndClickOnEveryTake) {
-  Add("[" + Thing("Box", 0, 2, 5, 1) + "," +
-      Carried("Can", "Cola", 3, -2, R"(, "_audioKey": "Drink")") + "]");
+  Add("[" + Thing("Box", 0, 2, 5, 1) + "," + Carried("Can", "Cola", 3, -2, R"(, "_audioKey": "Drink")") + "]");
   Frame();
   HoldUntilUsed(1);
   EXPECT_EQ(Get<CountingThing>("Box")->uses, 1);
@@ -251,7 +250,7 @@ TEST_F(LookTest, UseSoundIsPlayedOnlyWhenSetAndClickOnEveryTake) {
 struct ReceiverTest : KioskFixture {
   // Receivers ahead (Board-like "Tray" accepting Cola) and a plain "Window"
   // collider or receiver; the item lies behind the eye.
-  void Build(const std::string &windowComponents) {
+  void Build(const std::string& windowComponents) {
     Add(R"([
       {"id": "trayView", "name": "TrayCola", "active": false},
       {"name": "Tray", "transform": {"position": [0, 1.6, -2]},
@@ -267,7 +266,7 @@ struct ReceiverTest : KioskFixture {
        "components": [{"type": "BoxCollider", "size": [0.6, 0.6, 0.6]})" +
         windowComponents + R"(]}])");
     Add("[" + Carried("Can", "Cola", 0, 1.5f) + "]");
-    Frame(); // receivers start and subscribe
+    Frame();  // receivers start and subscribe
   }
   void TakeCan() {
     LookAt({0, 0.1f, 1.5f});
@@ -282,7 +281,7 @@ TEST_F(ReceiverTest, TakingLightsEveryAcceptingReceiverAndEmptyingDarkensThem) {
   TakeCan();
   EXPECT_TRUE(outlined("Tray"));
   EXPECT_FALSE(outlined("Shelf"));
-  Press(); // drop
+  Press();  // drop
   EXPECT_FALSE(outlined("Tray"));
 }
 
@@ -291,10 +290,9 @@ TEST_F(ReceiverTest, AcceptingReceiverConsumesInTheSameFrameOtherKeepsTheItem) {
   TakeCan();
   LookAt({3, 1.6f, -2});
   Frames(3);
-  EXPECT_NE(ray()->inHandItem(), nullptr)
-      << "a receiver for another key leaves the item in the hand";
+  EXPECT_NE(ray()->inHandItem(), nullptr) << "a receiver for another key leaves the item in the hand";
   LookAt({0, 1.6f, -2});
-  Frame(); // no button press
+  Frame();  // no button press
   EXPECT_EQ(ray()->inHandItem(), nullptr);
   EXPECT_TRUE(Obj("TrayCola")->activeSelf());
   EXPECT_FALSE(outlined("Tray"));
@@ -306,7 +304,7 @@ TEST_F(ReceiverTest, AcceptingReceiverConsumesInTheSameFrameOtherKeepsTheItem) {
 
 TEST_F(ReceiverTest, SwitchedOffReceiverCannotBeHitOrTake) {
   Build("");
-  auto *tray = Get<InterectableCollector>("Tray");
+  auto* tray = Get<InterectableCollector>("Tray");
   tray->SetEnabled(false);
   EXPECT_FALSE(Get<BoxCollider>("Tray")->enabled());
   TakeCan();
@@ -321,20 +319,17 @@ TEST_F(ReceiverTest, SwitchedOffReceiverCannotBeHitOrTake) {
 
 TEST_F(ReceiverTest, WindowFlagNeedsAReceiverNamedWindowWithinReach) {
   struct Case {
-    const char *components;
+    const char* components;
     bool flag;
   } cases[] = {
       {"", false},
       {R"(, {"type": "InterectableCollector"})", true},
-      {R"(, {"type": "InterectableCollector", "maxInteractDistance": 1})",
-       false},
+      {R"(, {"type": "InterectableCollector", "maxInteractDistance": 1})", false},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.components);
-    for (SceneObject *o : {Obj("Tray"), Obj("Shelf"), Obj("Window"),
-                           Obj("TrayCola"), Obj("Can")})
-      if (o)
-        SceneObject::Destroy(o);
+    for (SceneObject* o : {Obj("Tray"), Obj("Shelf"), Obj("Window"), Obj("TrayCola"), Obj("Can")})
+      if (o) SceneObject::Destroy(o);
     Frame();
     Build(c.components);
     LookAt({-3, 1.6f, -2});
@@ -342,13 +337,11 @@ TEST_F(ReceiverTest, WindowFlagNeedsAReceiverNamedWindowWithinReach) {
     EXPECT_EQ(ray()->playerLookToWindow(), c.flag);
     LookAt({0, 1.6f, 5});
     Frame();
-    EXPECT_FALSE(ray()->playerLookToWindow())
-        << "the flag holds only while the look rests there";
+    EXPECT_FALSE(ray()->playerLookToWindow()) << "the flag holds only while the look rests there";
   }
 }
 
-TEST_F(ReceiverTest,
-       HeldThingThatIsNotCarriedIsNeverOfferedYetTheWindowFlagHolds) {
+TEST_F(ReceiverTest, HeldThingThatIsNotCarriedIsNeverOfferedYetTheWindowFlagHolds) {
   // An extinguisher-like thing: taken into the hand, but no carried item.
   Build(R"(, {"type": "InterectableCollector", "_collectItems": ["Cola"],
               "_collectItemsObjectsViews": {"Cola": "trayView"}})");
@@ -367,5 +360,5 @@ TEST_F(ReceiverTest,
   EXPECT_FALSE(Obj("TrayCola")->activeSelf());
 }
 
-} // namespace
-} // namespace kiosk_test
+}  // namespace
+}  // namespace kiosk_test
