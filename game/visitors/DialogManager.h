@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/data/Fields.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/SingleInstance.h"
 
 enum class WordsSpeaker { Player = 0, Client = 1 };
@@ -26,9 +27,16 @@ struct AllDialogWords {
   void Fields(engine::FieldVisitor& v) { v("dialogs", dialogs); }
 };
 
+class DialogsUI;
+
 class DialogManager : public engine::Component, public engine::SingleInstance<DialogManager> {
   LO_COMPONENT(DialogManager)
  public:
+  // Lines of one conversation start this many seconds apart.
+  static constexpr float LINE_INTERVAL = 3;
+  // After agreeing to a question, the order conversation starts this much later.
+  static constexpr float AFTER_AGREE_DELAY = 3;
+
   void Fields(engine::FieldVisitor& v) override;
   void OnDestroy() override;
 
@@ -36,11 +44,37 @@ class DialogManager : public engine::Component, public engine::SingleInstance<Di
   // (while the first still exists) removes itself.
   void Init();
 
+  // The visitor at the window has been looked at: a question when it has one,
+  // otherwise an order conversation whose last line lists its order.
+  void StartDialog(bool haveQuestion);
+  void StartQuestionDialog();
+  void PlayDialogAfterBuyShawarma();
+  void PlayDialogAfterCloseShutter();
+
+  // A question is on screen and waits for one of the two answers.
+  bool questionOpen() const { return _agreeId != 0 || _refuseId != 0; }
+
   engine::Event<> PlayerRefuseQuestionHandler;
 
+  // For scenes built in code.
+  void SetDialogsUI(DialogsUI* ui);
+
  private:
+  engine::Sequence PlayDialog(AllDialogWords dialog, bool isBuyDialigs);
+  void ShowQuestion(const std::string& questionKey);
+  void OnAgree();
+  void OnRefuse();
+  engine::Sequence StartDialogAfterAgree();
+  void RemoveQuestionHandlers();
+  // Plays one conversation drawn from `pool`; false (with an error) when it is empty.
+  bool PlayFrom(const std::vector<AllDialogWords>& pool, const char* poolName, bool isBuyDialigs);
+
   std::vector<AllDialogWords> _dialogs;
   std::vector<AllDialogWords> _dialogsAfterBuySawarma;
   std::vector<AllDialogWords> _dialogsAfterCloseShutter;
   std::vector<std::string> _questionDialogs;
+  engine::Ref<DialogsUI> _dialogsUI;
+
+  engine::SubscriptionId _agreeId = 0;
+  engine::SubscriptionId _refuseId = 0;
 };

@@ -1,0 +1,70 @@
+#pragma once
+// The message panel of the conversations: one line at a time, faded in and out,
+// with the speaker's label; the line in which the visitor orders ends with the
+// order of the visitor at the window. A question shows with its two answers.
+//
+// Put this component on an object that stays active (the panel's canvas): the
+// panel object itself is hidden between lines, and a hidden owner would stop
+// the lines' sequences.
+#include <string>
+#include <vector>
+
+#include "engine/core/TweenHandle.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/visitors/DialogManager.h"
+
+namespace engine {
+class Button;
+class CanvasGroup;
+class Text;
+}  // namespace engine
+class HumansSpawner;
+
+class DialogsUI : public engine::Component {
+  LO_COMPONENT(DialogsUI)
+ public:
+  static constexpr float FADE_TIME = 0.5f;
+  // The buttons of a question go this long after the answer.
+  static constexpr float BUTTONS_HIDE_DELAY = 0.5f;
+
+  engine::Ref<engine::Button> QuestionAgreeButton;
+  engine::Ref<engine::Button> QuestionRefuseButton;
+  engine::Ref<engine::CanvasGroup> MessageCanvasGroup;
+  // Seconds a line stays up before it starts to fade out.
+  int TimeView = 2;
+
+  void Fields(engine::FieldVisitor& v) override;
+
+  // Shows one line; with isInfoAboutOrder the current visitor's order follows it.
+  void ShowWords(const Dialog& dialog, bool isInfoAboutOrder);
+  // Shows a question (no speaker label) with both answer buttons.
+  void ShowQuestion(const std::string& dialogKey);
+  // Fades the question out and hides its buttons half a second later.
+  void DisableQuestion();
+
+  // The text a line gets: label, ": ", body and, for the order line, the
+  // localised names of `order`, each after a space, separated by commas.
+  static std::string ComposeMessage(const std::string& label, const std::string& body,
+                                    const std::vector<std::string>& localisedOrder);
+
+  const engine::TweenHandle& tweenMessage() const { return _tweenMessage; }
+  // For scenes built in code.
+  void SetWords(engine::Text* words);
+  void SetHumansSpawner(HumansSpawner* spawner);
+
+ private:
+  engine::Sequence ShowWordsSequence(Dialog dialog, bool isInfoAboutOrder);
+  engine::Sequence DisableQuestionSequence();
+  std::string LoadTextMessage(const Dialog& dialog, bool isInfoAboutOrder);
+  void DeactivateMessage();
+  // Fades the panel in from nothing and shows it with `text`.
+  bool ShowPanel(const std::string& text);
+  void SetButtonsActive(bool active);
+  // The order of the visitor at the window, in its own order; empty without one.
+  std::vector<std::string> CurrentOrder() const;
+
+  engine::Ref<HumansSpawner> _humansSpawner;
+  engine::Ref<engine::Text> _words;
+  engine::TweenHandle _tweenMessage;
+};
