@@ -73,6 +73,7 @@ void KioskLightsControll::EnableLights() {
   SwitchLights(true);
   TurnLever(0);
   _lightEnabled = true;
+  _switchedOnce = true;
 }
 
 void KioskLightsControll::DisableLights() {
@@ -82,6 +83,7 @@ void KioskLightsControll::DisableLights() {
     grill->SetEnabled();
   TurnLever(180);
   _lightEnabled = false;
+  _switchedOnce = true;
 }
 
 engine::Sequence KioskLightsControll::ArmFailures() {

@@ -65,6 +65,7 @@ private:
   // The emissive tube and bulb meshes that go dark with the lights.
   LightGlowMeshes _glow;
   bool _lightEnabled = false;
+  bool _switchedOnce = false;
 
   bool _armed = false;
   engine::SubscriptionId _departureSubscription = 0;

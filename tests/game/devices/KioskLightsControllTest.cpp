@@ -51,6 +51,15 @@ TEST_F(LightsFixture, KioskStartsDarkAndSwitchesWithLeverTubeAndGrill) {
   EXPECT_FALSE(grill->IsEnable);
 }
 
+TEST_F(LightsFixture, LightsSwitchedOnBeforeTheControllerStartsStayOn) {
+  BuildKiosk();
+  lights->EnableLights(); // e.g. the tutorial, skipped, in its own start
+  Frames();
+  EXPECT_TRUE(lights->lightEnabled());
+  EXPECT_TRUE(KioskLit());
+  EXPECT_TRUE(tube->material.unlit);
+}
+
 TEST_F(LightsFixture, DeparturesInTheFirst600SecondsNeverFail) {
   BuildKiosk(100);
   Frames();
