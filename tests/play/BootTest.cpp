@@ -115,6 +115,7 @@ TEST_F(BootTest, RestartAfterResetStartsFromAnEmptyMap) {
   std::string error;
   ASSERT_TRUE(s.Start(error)) << error;
   ASSERT_TRUE(s.RunUntilReady());
+  for (int i = 0; i < 10; ++i) s.Step();  // play a little: every component has started
   ApplicationManager* first = ApplicationManager::Instance();
   SaveSystem::Instance()->ResetSaves();
   s.engine().LoadScene(1);  // as the die window's restart does
