@@ -6,6 +6,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/visitors/EnemyUnderGround.h"
 #include "game/visitors/PlayerHealthManager.h"
 #include "tests/game/visitors/ThreatsFixture.h"
@@ -227,4 +228,27 @@ TEST_F(PlayerHealthManagerTest, RestartResetsTheStoreAndLoadsTheMainSceneAgain) 
 
   Assets::SetRoots(roots);
   fs::remove_all(root);
+}
+
+// The main scene's wiring: the lives move its creature, and its die window fades
+// in on real time although the game clock stands still behind it.
+TEST_F(PlayerHealthManagerTest, TheSceneDieWindowFadesInWhileTheGameIsFrozen) {
+  Load(R"({"objects": [{"name": "SaveSystem", "components": [{"type": "SaveSystem"}]}]})");
+  SceneLoader::LoadInto(*scene, "scenes/main/threats.json");
+  Frames(1);
+  auto* sceneHealth = scene->FindComponent<PlayerHealthManager>();
+  auto* sceneCreature = scene->FindComponent<EnemyUnderGround>();
+  ASSERT_NE(sceneHealth, nullptr);
+  ASSERT_NE(sceneCreature, nullptr);
+  const float full = sceneCreature->transform().localPosition().y;
+  for (int i = 0; i < 5; ++i) sceneHealth->RemoveHealth();
+  EXPECT_GT(sceneCreature->transform().localPosition().y, full) << "out of the ground at 0 lives";
+  SceneObject* window = scene->Find("ThreatsCanvas/DieWindow");
+  ASSERT_NE(window, nullptr);
+  float t = SecondsUntil([&] { return window->activeSelf(); }, 6);
+  EXPECT_NEAR(t, 5, 0.05f);
+  ASSERT_FLOAT_EQ(Time::timeScale(), 0);
+  Seconds(1.5f);
+  EXPECT_FLOAT_EQ(window->GetComponent<CanvasGroup>()->alpha(), 1);
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "PlayerHealthManager"));
 }

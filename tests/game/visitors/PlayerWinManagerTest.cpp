@@ -2,6 +2,7 @@
 // freeze at time scale 0, storing the time left (halves to even) on quit and
 // whenever the game goes to the background, and the win window.
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/ui/HideShow.h"
 #include "game/visitors/PlayerWinManager.h"
@@ -176,4 +177,20 @@ TEST_F(PlayerWinManagerTest, WinRestartLetsTimeRunAndReloadsTheMainSceneLeavingT
   EXPECT_FLOAT_EQ(Time::timeScale(), 1);
   EXPECT_EQ(Stored("HealthCount"), "2");
   EXPECT_TRUE(engine.GetSubsystem<Preferences>().HasKey("Saves"));
+}
+
+// The main scene's calendar is up from the start and its win window fades in on real time.
+TEST_F(PlayerWinManagerTest, TheSceneCalendarReadsFromTheStartAndItsWinWindowFadesIn) {
+  StoreBefore(R"({"TimeRemaining":"2"})");
+  Load(R"({"objects": [{"name": "SaveSystem", "components": [{"type": "SaveSystem"}]}]})");
+  SceneLoader::LoadInto(*scene, "scenes/main/threats.json");
+  Frames(1);
+  Text* sceneText = Get<Text>("ThreatsCanvas/Calendar/Time");
+  EXPECT_EQ(sceneText->text(), "00:01");
+  SceneObject* window = Obj("ThreatsCanvas/WinWindow");
+  float t = SecondsUntil([&] { return window->activeSelf(); }, 4);
+  EXPECT_GT(t, 1.9f);
+  ASSERT_FLOAT_EQ(Time::timeScale(), 0);
+  Seconds(2);
+  EXPECT_FLOAT_EQ(window->GetComponent<CanvasGroup>()->alpha(), 1);
 }

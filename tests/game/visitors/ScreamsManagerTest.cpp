@@ -101,3 +101,38 @@ TEST_F(ScreamsManagerTest, AnEmptyListIsReportedAndTheCountGoesOn) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "no screamer figures"));
   EXPECT_FALSE(empty->screamIsPlayed());
 }
+
+// The main scene's figures: each is wired to its head and comes back where it stood.
+TEST_F(ScreamsManagerTest, TheSceneFiguresTurnTheirHeadsLungeAndComeBack) {
+  SceneLoader::LoadInto(*scene, "scenes/main/threats.json");
+  Frames(1);
+  SceneObject* managerObject = scene->Find("ScreamsManager");
+  ASSERT_NE(managerObject, nullptr);
+  auto* sceneManager = managerObject->GetComponent<ScreamsManager>();
+  ASSERT_FALSE(sceneManager->enabled()) << "off until the tutorial switches it on";
+  std::vector<Scream*> sceneFigures;
+  for (const char* name : {"ScreamerBehindLamp", "ScreamerAtFarWindow", "ScreamerByBackDoor"}) {
+    SceneObject* o = scene->Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    EXPECT_FALSE(o->activeSelf()) << name << " waits in the pool";
+    sceneFigures.push_back(o->GetComponent<Scream>());
+  }
+  for (Scream* f : sceneFigures) {
+    SCOPED_TRACE(f->gameObject().name);
+    Transform* head = f->transform().Find("Body/Head");
+    ASSERT_NE(head, nullptr);
+    f->Enable();
+    Frames(1);
+    const Vec3 start = f->transform().position();
+    const Quat before = head->localRotation();
+    f->Play();
+    Seconds(1.6f);
+    const Quat after = head->localRotation();
+    EXPECT_LT(std::fabs(before.x * after.x + before.y * after.y + before.z * after.z + before.w * after.w), 0.99f)
+        << "the head turns";
+    Seconds(3);
+    EXPECT_FALSE(f->gameObject().activeSelf());
+    EXPECT_NEAR(Distance(f->transform().position(), start), 0, 1e-4f);
+  }
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "has no head"));
+}
