@@ -11,17 +11,13 @@ void SecureDisplay::Fields(engine::FieldVisitor &v) {
   v("_manager", _manager);
 }
 
-void SecureDisplay::SetManager(SecureDisplayManager *manager) {
-  _manager = manager;
-}
+void SecureDisplay::SetManager(SecureDisplayManager *manager) { _manager = manager; }
 
 void SecureDisplay::OnInteract() {
-  if (!isPlayerLooking)
-    return;
+  if (!isPlayerLooking) return;
   InterectableItem::OnInteract();
   if (!_manager) {
-    engine::Log::Error("SecureDisplay",
-                       name() + ": no _manager, the camera view cannot open");
+    engine::Log::Error("SecureDisplay", name() + ": no _manager, the camera view cannot open");
     return;
   }
   _manager->EnableCamera();

@@ -7,13 +7,13 @@ class SecureDisplayManager;
 
 class SecureDisplay : public InterectableItem {
   LO_COMPONENT(SecureDisplay)
-public:
+ public:
   void Fields(engine::FieldVisitor &v) override;
   // The base use (only while looked at), then the camera view opens.
   void OnInteract() override;
 
   void SetManager(SecureDisplayManager *manager);
 
-private:
+ private:
   engine::Ref<SecureDisplayManager> _manager;
 };

@@ -19,12 +19,12 @@ class Camera;
 class ScreenEffect;
 class SceneObject;
 class Text;
-} // namespace engine
+}  // namespace engine
 class MouseDisableButton;
 
 class SecureDisplayManager : public engine::Component {
   LO_COMPONENT(SecureDisplayManager)
-public:
+ public:
   // True: night vision is now on. Raised by the toggle, and with false on
   // leaving.
   engine::Event<bool> NightVisionSwitchHandler;
@@ -43,7 +43,7 @@ public:
   // The shown camera's effect holds the night-vision look.
   bool nightVisionOn() const;
 
-private:
+ private:
   void ExitCamera();
   void SwitchNightVision();
   void SwitchCamera();
