@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/kiosk/InterectableCollector.h"
+#include "game/visitors/Scream.h"
 
 namespace kiosk_test {
 LO_REGISTER_COMPONENT(CountingThing);
@@ -86,6 +87,24 @@ TEST_F(LookTest, SwitchedOffThingOffersNothing) {
   Get<CountingThing>("Box")->engine::Component::SetEnabled(true);
   Frame();
   EXPECT_EQ(ray()->currentInteractable(), Get<CountingThing>("Box"));
+}
+
+TEST_F(LookTest, ScreamerStartsWhenTheEmptyHandedLookMeetsIt) {
+  Add(R"([{"name": "Figure", "transform": {"position": [0, 1.6, -4]},
+           "components": [{"type": "BoxCollider", "size": [0.6, 1.8, 0.6]}, {"type": "Scream"}]}])");
+  Add("[" + Carried("Can", "Cola", 3, -1.5f) + "]");
+  ray()->SetHoldOffset({0.4f, -0.3f, -0.6f});
+  // Holding something, the look meets nothing at all.
+  LookAt({3, 0.1f, -1.5f});
+  Frame();
+  HoldUntilUsed(0.5f);
+  ASSERT_NE(ray()->inHandItem(), nullptr);
+  LookAt({0, 1.6f, -4});
+  Frames(2);
+  EXPECT_FALSE(Get<Scream>("Figure")->isPlay());
+  ray()->OnItemInHandCollect();
+  Frame();
+  EXPECT_TRUE(Get<Scream>("Figure")->isPlay());
 }
 
 TEST_F(LookTest, HoldFillsTheRingAndUsesOnceUntilTheLookComesBack) {
