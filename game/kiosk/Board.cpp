@@ -7,6 +7,7 @@
 #include "game/kiosk/CollectItem.h"
 #include "game/kiosk/InterectableItem.h"
 #include "game/kiosk/RaycastInteractor.h"
+#include "game/kiosk/ShavermOpen.h"
 
 LO_REGISTER_COMPONENT(Board);
 
@@ -17,8 +18,7 @@ void Board::Fields(engine::FieldVisitor& v) {
   v("_windowFakeCollector", _windowFakeCollector);
 }
 
-void Board::SetParts(InterectableItem* openShaverma, InterectableCollector* windowFakeCollector,
-                     engine::Transform* arrow) {
+void Board::SetParts(ShavermOpen* openShaverma, InterectableCollector* windowFakeCollector, engine::Transform* arrow) {
   _openShaverma = openShaverma;
   _windowFakeCollector = windowFakeCollector;
   _arrowCanvas = arrow;
@@ -44,7 +44,7 @@ void Board::Collect(const std::string& key) {
   for (auto& [k, view] : _collectItemsObjectsViews)
     if (!view || !view->activeSelf()) complete = false;
   if (complete) {
-    if (InterectableItem* open = _openShaverma.Get()) open->engine::Component::SetEnabled(true);
+    if (ShavermOpen* open = _openShaverma.Get()) open->engine::Component::SetEnabled(true);
     SetEnabled(false);
   }
   if (_lesson.lessonIsPlay()) {

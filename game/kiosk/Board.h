@@ -9,7 +9,7 @@
 namespace engine {
 class Transform;
 }
-class InterectableItem;
+class ShavermOpen;
 
 class Board : public InterectableCollector {
   LO_COMPONENT(Board)
@@ -26,15 +26,15 @@ class Board : public InterectableCollector {
   bool lessonIsPlay() const { return _lesson.lessonIsPlay(); }
 
   // Set in scene data; exposed for code-built scenes and tests.
-  void SetParts(InterectableItem* openShaverma, InterectableCollector* windowFakeCollector,
+  void SetParts(ShavermOpen* openShaverma, InterectableCollector* windowFakeCollector,
                 engine::Transform* arrow = nullptr);
 
  protected:
   void Collect(const std::string& key) override;
 
  private:
-  // The open shawarma (a usable thing), switched on when the board is complete.
-  engine::Ref<InterectableItem> _openShaverma;
+  // The open shawarma, switched on when the board is complete.
+  engine::Ref<ShavermOpen> _openShaverma;
   engine::Ref<engine::Transform> _arrowCanvas;
   engine::Ref<InterectableCollector> _windowFakeCollector;
   LessonHighlight _lesson{LessonHighlight::Axis::Y, 1.5f, 2.0f};

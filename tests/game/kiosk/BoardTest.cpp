@@ -6,6 +6,7 @@
 #include "engine/core/TweenManager.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/kiosk/Board.h"
+#include "game/kiosk/ShavermOpen.h"
 
 namespace kiosk_test {
 namespace {
@@ -22,7 +23,7 @@ struct BoardTest : KioskFixture {
       {"id": "wcola", "name": "Cola", "active": false},
       {"id": "wcoffee", "name": "Coffee", "active": false},
       {"id": "open", "name": "OpenShawarma",
-       "components": [{"type": "CountingThing", "enabled": false}]},
+       "components": [{"type": "ShavermOpen", "enabled": false}]},
       {"id": "window", "name": "Window", "transform": {"position": [6, 1.6, -2]},
        "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]},
                       {"type": "InterectableCollector", "_collectItems": ["Cola"],
@@ -81,10 +82,10 @@ TEST_F(BoardTest, LavashComesFirstThenIngredientsUntilTheBoardIsComplete) {
   }
   EXPECT_FALSE(Obj("MeatView")->activeSelf());
   EXPECT_TRUE(board()->isEnabled());
-  EXPECT_FALSE(Get<CountingThing>("OpenShawarma")->enabled());
+  EXPECT_FALSE(Get<ShavermOpen>("OpenShawarma")->enabled());
 
   EXPECT_TRUE(Offer("Meat"));
-  EXPECT_TRUE(Get<CountingThing>("OpenShawarma")->enabled());
+  EXPECT_TRUE(Get<ShavermOpen>("OpenShawarma")->enabled());
   EXPECT_FALSE(board()->isEnabled());
   EXPECT_FALSE(Get<BoxCollider>("Board")->enabled());
   // Complete and off: the board no longer reacts to the look.
