@@ -164,3 +164,41 @@ TEST_F(StockTest, LessonBouncesTheArrowUntilTheFirstHandOut) {
 
 }  // namespace
 }  // namespace kiosk_test
+
+namespace kiosk_test {
+namespace {
+
+// Every item template, dropped from the hand over the thin counter top, lands
+// on it (a thin item falling fast must not pass through) and can be taken again.
+struct DropOntoCounter : KioskFixture, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DropOntoCounter, ItemLandsOnTheCounterTop) {
+  // The kiosk's counter: 6 cm thick, its top at 1.03, under the hand of an eye at 1.72.
+  Add(R"([{"name": "Counter", "transform": {"position": [0, 1.0, -0.45]},
+           "components": [{"type": "BoxCollider", "size": [3, 0.06, 0.7]}]}])");
+  cam().SetPosition({0, 1.72f, 0});
+  ray()->SetHoldOffset({0.22f, -0.2f, -0.6f});
+  LookAt({0, 1.72f, -1});  // level: the hand is half a metre above the counter
+  SceneObject* made =
+      SceneLoader::Instantiate(TemplateRef{std::string("templates/items/") + GetParam() + ".json"}, *scene);
+  ASSERT_NE(made, nullptr);
+  auto* item = made->GetComponent<CollectItem>();
+  ASSERT_NE(item, nullptr) << "an item template carries a CollectItem on its root";
+  item->GiveRaycaster(ray());
+  item->TakeToHand();
+  Frame();
+  Press();
+  Seconds(3);
+  Vec3 p = made->transform().position();
+  EXPECT_GT(p.y, 1.03f) << "fell through the counter";
+  EXPECT_LT(p.y, 1.2f);
+  LookAt(p);
+  Frame();
+  EXPECT_EQ(ray()->currentInteractable(), item) << "can be looked at again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, DropOntoCounter,
+                         ::testing::Values("lavash", "tomato", "cucumber", "onion", "sauce", "meat", "cola", "coffee"));
+
+}  // namespace
+}  // namespace kiosk_test
