@@ -93,19 +93,25 @@ TEST(HumanTest, ShutterCostsALifeOneToTwoSecondsLaterUnlessTheVisitorIsAMonster)
 }
 
 TEST(HumanTest, TalkWaitsForTheLookAtTheWindowThenStartsOneSecondLater) {
-  VisitorsWorld w("none");
-  Human* h = MakeVisitor(w, {"Shawarma"});
-  w.Seconds(10.1f);
-  EXPECT_FALSE(h->isApproaching());
-  EXPECT_TRUE(h->transform().forward() == Vec3(0, 0, -1) || Distance(h->transform().forward(), {0, 0, -1}) < 1e-4f)
-      << "faces the window";
-  w.Seconds(30);
-  EXPECT_EQ(w.Played("_dialogs"), 0);
-  w.LookAtWindow();
-  w.Seconds(0.9f);
-  EXPECT_EQ(w.Played("_dialogs"), 0);
-  w.Seconds(0.2f);
-  EXPECT_EQ(w.Played("_dialogs"), 1);
+  // An order conversation, or the question when the visitor has one.
+  for (bool question : {false, true}) {
+    SCOPED_TRACE(question ? "question" : "order");
+    const std::string pool = question ? "_questionDialogs" : "_dialogs";
+    VisitorsWorld w("none");
+    Human* h = MakeVisitor(w, {"Shawarma"});
+    if (question) h->EbableQuestion();
+    w.Seconds(10.1f);
+    EXPECT_FALSE(h->isApproaching());
+    EXPECT_LT(Distance(h->transform().forward(), {0, 0, -1}), 1e-4f) << "faces the window";
+    w.Seconds(30);
+    EXPECT_EQ(w.Played(pool), 0);
+    w.LookAtWindow();
+    w.Seconds(0.9f);
+    EXPECT_EQ(w.Played(pool), 0);
+    w.Seconds(0.2f);
+    EXPECT_EQ(w.Played(pool), 1);
+    EXPECT_EQ(w.Played(question ? "_dialogs" : "_questionDialogs"), 0);
+  }
 }
 
 TEST(HumanTest, VisitorSentAwayDuringTheApproachNeverTurnsBackToTalk) {
