@@ -6,13 +6,15 @@
 // save store and a dialog manager with empty conversation pools (each pool
 // it is asked to play names itself in the log, which is how the tests hear
 // which conversation started). A small visitor template with a hidden
-// monster form is written next to the test binary.
+// monster form is written to a folder of the test process.
 // Frames run at a fixed step with a seeded random source.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -43,11 +45,24 @@ inline constexpr const char* kVisitorTemplate = R"({"objects": [
      {"id": "legR", "name": "LegR", "transform": {"position": [0.1, 0.9, 0]}},
      {"id": "monster", "name": "Monster", "active": false}]}]})";
 
+// One folder per test process: tests run in parallel processes, and one
+// rewriting the file while another reads it would hand out half a template.
+// The folder goes when the process ends.
 inline std::string FixtureRoot() {
-  std::string root = std::string(LO_TEST_BINARY_DIR) + "/visitors-fixture";
-  std::filesystem::create_directories(root + "/templates");
-  std::ofstream(root + "/templates/test_visitor.json") << kVisitorTemplate;
-  return root;
+  struct Folder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("lo_visitors_fixture_" + std::to_string(::getpid()));
+    Folder() {
+      std::filesystem::create_directories(path / "templates");
+      std::ofstream(path / "templates" / "test_visitor.json") << kVisitorTemplate;
+    }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static Folder folder;
+  return folder.path.string();
 }
 
 inline const char* KIOSK_SPOT_JSON = "[-0.2, 0, 1.1]";
