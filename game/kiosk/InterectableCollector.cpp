@@ -78,11 +78,6 @@ bool InterectableCollector::IsShowing(const std::string& key) const {
   return it != _collectItemsObjectsViews.end() && it->second && it->second->activeSelf();
 }
 
-void InterectableCollector::HideAllViews() {
-  for (auto& [key, view] : _collectItemsObjectsViews)
-    if (view) view->SetActive(false);
-}
-
 void InterectableCollector::OnTakeItemToHand() {
   if (!_isEnabled) return;
   RaycastInteractor* r = _raycaster.Get();

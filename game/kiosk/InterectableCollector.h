@@ -40,8 +40,6 @@ class InterectableCollector : public engine::Component {
   bool Accepts(const std::string& key) const;
   // The view object shown for a key has been shown (false for unknown keys).
   bool IsShowing(const std::string& key) const;
-  // Hides every view object (a new order starts from an empty counter).
-  void HideAllViews();
 
   void OnTakeItemToHand();
   void OnDropItemFromHand();
