@@ -2,6 +2,7 @@
 // message line says (labels, the order), questions and their two answers.
 // Headless, fixed 1/60 s steps, seeded random source; a small language table.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -78,7 +79,9 @@ const char* SCENE = R"({"objects": [
 ]})";
 
 std::string FixtureRoot() {
-  std::string root = std::string(LO_TEST_BINARY_DIR) + "/dialogs-fixture";
+  // One folder per process: ctest runs these cases side by side, and a file
+  // rewritten by one while another reads it would be half a template.
+  std::string root = std::string(LO_TEST_BINARY_DIR) + "/dialogs-fixture-" + std::to_string(::getpid());
   std::filesystem::create_directories(root + "/templates");
   std::ofstream(root + "/templates/dialog_visitor.json")
       << R"({"objects": [{"id": "root", "name": "DialogVisitor", "components": [{"type": "Human"}]}]})";
