@@ -103,7 +103,7 @@ void main() {
     vec3 v = normalize(uEye - vWorldPos);
     // A touch of sky from above, a touch of ground bounce from below.
     vec3 light = uAmbient * (0.75 + 0.25 * n.y);
-    vec3 spec = vec3(0.0);
+    vec3 highlight = vec3(0.0);
     for (int i = 0; i < MAX_LIGHTS; ++i) {
       if (i >= uLightCount) break;
       vec3 l;
@@ -126,9 +126,9 @@ void main() {
       float ndl = max(dot(n, l), 0.0);
       light += uLightColor[i].rgb * (ndl * a);
       vec3 h = normalize(l + v);
-      spec += uLightColor[i].rgb * (pow(max(dot(n, h), 0.0), uShininess) * a * step(0.0, ndl));
+      highlight += uLightColor[i].rgb * (pow(max(dot(n, h), 0.0), uShininess) * a * step(0.0, ndl));
     }
-    c = base.rgb * light + spec * uSpecular + uEmission;
+    c = base.rgb * light + highlight * uSpecular + uEmission;
   }
   c = applyFog(c, vWorldPos);
   c += (hash12(gl_FragCoord.xy) - 0.5) / 255.0;

@@ -5,6 +5,8 @@
 // 100 and walks off.
 #include <gtest/gtest.h>
 
+#include "tests/play/PlayFixture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -33,101 +35,10 @@ using namespace engine;
 
 namespace {
 
-struct ServeFirstVisitorTest : ::testing::Test {
-  fs::path dataDir = fs::temp_directory_path() / ("lo_serve_" + std::to_string(::getpid()));
-  std::unique_ptr<lastorder::Session> session;
-
-  void SetUp() override {
-    fs::remove_all(dataDir);
-    fs::create_directories(dataDir);
-    // A returning player: the run starts inside the kiosk.
-    std::ofstream(dataDir / "preferences.json") << R"({"Saves": "{\"OnboardingEnded\":\"1\"}"})";
-    Log::SetQuiet(getenv("LO_TEST_VERBOSE") == nullptr);
-    lastorder::Options o;
-    o.headless = true;
-    o.seed = 9;
-    o.controls = "desktop";
-    o.dataDir = dataDir.string();
-    session = std::make_unique<lastorder::Session>(o);
-    std::string error;
-    ASSERT_TRUE(session->Start(error)) << error;
-    ASSERT_TRUE(session->RunUntilReady());
-  }
-  void TearDown() override {
-    session.reset();
-    Log::SetQuiet(false);
-    fs::remove_all(dataDir);
-  }
-
-  Scene& scene() { return *session->engine().activeScene(); }
-  SceneObject* Obj(const std::string& path) { return scene().Find(path); }
-  template <class T>
-  T* Get(const std::string& path) {
-    SceneObject* o = Obj(path);
-    return o ? o->GetComponent<T>() : nullptr;
-  }
-  RaycastInteractor* ray() { return Get<RaycastInteractor>("LookRay"); }
+struct ServeFirstVisitorTest : PlayFixture {
+  void SetUp() override { StartRun(9, true); }
   HumansSpawner* spawner() { return Get<HumansSpawner>("HumansSpawner"); }
   int money() { return MyScripts::ResourcesManager::Instance()->GetResourceValue(MyScripts::EResourceType::Money); }
-  Transform& cam() { return LinkToPlayerInScene::Player()->gameObject().GetComponentInChildren<Camera>()->transform(); }
-
-  static float Wrap(float deg) {
-    while (deg > 180) deg -= 360;
-    while (deg < -180) deg += 360;
-    return deg;
-  }
-  static Vec2 Angles(Vec3 d) {
-    return {std::atan2(-d.x, -d.z) * RAD2DEG, std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * RAD2DEG};
-  }
-  // Steers the view with the mouse onto `target`, holding Q once aimed if
-  // `holdQ`, until `done` (asked each frame) comes true within `maxFrames`.
-  bool Work(Vec3 target, bool holdQ, int maxFrames, const std::function<bool()>& done) {
-    bool finished = false;
-    session->SetInputScript([&](Input& in) {
-      Vec2 want = Angles(target - cam().position());
-      Vec2 have = Angles(cam().forward());
-      float yawErr = Wrap(want.x - have.x), pitchErr = want.y - have.y;
-      Vec2 px{std::clamp(-yawErr * 3.0f, -40.0f, 40.0f), std::clamp(pitchErr * 3.0f, -40.0f, 40.0f)};
-      in.MouseMove(in.mousePosition(), px);
-      bool aimed = std::fabs(yawErr) < 1.5f && std::fabs(pitchErr) < 1.5f;
-      if (holdQ && aimed)
-        in.KeyDown(Key::Q);
-      else
-        in.KeyUp(Key::Q);
-    });
-    for (int i = 0; i < maxFrames && !finished; ++i) {
-      session->Step();
-      finished = done();
-    }
-    session->SetInputScript([](Input& in) { in.KeyUp(Key::Q); });
-    session->Step();
-    session->SetInputScript(nullptr);
-    return finished;
-  }
-  bool Use(const std::string& path, Vec3 offset, const std::function<bool()>& done, int maxFrames = 600) {
-    SceneObject* o = Obj(path);
-    if (!o) {
-      ADD_FAILURE() << "no object " << path;
-      return false;
-    }
-    return Work(o->transform().position() + offset, true, maxFrames, done);
-  }
-  std::string HeldKey() {
-    InterectableItem* held = ray()->inHandItem();
-    auto* item = held ? held->gameObject().GetComponent<CollectItem>() : nullptr;
-    return item ? item->key() : "";
-  }
-  bool TakeAndLay(const std::string& stock, Vec3 stockOffset, const std::string& key, const std::string& view) {
-    if (!Use(stock, stockOffset, [&] { return HeldKey() == key; })) {
-      ADD_FAILURE() << "took no " << key << " from " << stock;
-      return false;
-    }
-    return Work(Obj("Board")->transform().position() + Vec3{0, 0.06f, 0}, false, 300,
-                [&] { return Obj(view)->activeSelf() && !ray()->inHandItem(); });
-  }
-  void Seconds(float s) {
-    for (int i = 0, n = static_cast<int>(s * 60); i < n; ++i) session->Step();
-  }
 };
 
 TEST_F(ServeFirstVisitorTest, FirstVisitorOrdersTheShawarmaAndPaysOneHundredAtTheCardReader) {

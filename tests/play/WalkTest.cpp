@@ -2,6 +2,8 @@
 // by scripted keyboard-and-mouse input the way a player would.
 #include <gtest/gtest.h>
 
+#include "tests/play/PlayFixture.h"
+
 #include <cmath>
 #include <filesystem>
 
@@ -16,27 +18,8 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
-struct WalkTest : ::testing::Test {
-  fs::path dataDir = fs::temp_directory_path() / ("lo_walk_" + std::to_string(::getpid()));
-  std::unique_ptr<lastorder::Session> session;
-  void SetUp() override {
-    fs::remove_all(dataDir);
-    Log::SetQuiet(true);
-    lastorder::Options o;
-    o.headless = true;
-    o.seed = 5;
-    o.controls = "desktop";
-    o.dataDir = dataDir.string();
-    session = std::make_unique<lastorder::Session>(o);
-    std::string error;
-    ASSERT_TRUE(session->Start(error)) << error;
-    ASSERT_TRUE(session->RunUntilReady());
-  }
-  void TearDown() override {
-    session.reset();
-    Log::SetQuiet(false);
-    fs::remove_all(dataDir);
-  }
+struct WalkTest : PlayFixture {
+  void SetUp() override { StartRun(5, false); }
   FirstPersonCharacter& Player() { return *LinkToPlayerInScene::Player(); }
   static float Yaw(Vec3 forward) { return std::atan2(-forward.x, -forward.z) * RAD2DEG; }
 
