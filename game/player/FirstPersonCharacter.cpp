@@ -1,6 +1,7 @@
 #include "game/player/FirstPersonCharacter.h"
 
 #include "engine/data/Fields.h"
+#include "game/player/FirstPersonCharacterLookInput.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Engine.h"
@@ -12,6 +13,7 @@ LO_REGISTER_COMPONENT(FirstPersonCharacter);
 void FirstPersonCharacter::Fields(engine::FieldVisitor& v) {
   CharacterBody::Fields(v);
   v("_fsm", _fsm);
+  v("cameraController", _cameraController);
 }
 
 void FirstPersonCharacter::Awake() {

@@ -9,6 +9,7 @@
 #include "game/player/IMovementInput.h"
 
 class FSMExample;
+class FirstPersonCharacterLookInput;
 
 class FirstPersonCharacter : public engine::CharacterBody {
   LO_COMPONENT(FirstPersonCharacter)
@@ -30,6 +31,8 @@ class FirstPersonCharacter : public engine::CharacterBody {
   float timeToRun() const { return _timeToRun; }
 
   engine::Ref<FSMExample> fsmExample() const { return _fsm; }
+  // The look controller of this body (the panels hold looking while they are open).
+  FirstPersonCharacterLookInput* cameraController() const { return _cameraController.Get(); }
   // The input source the run timer reads; defaults to the platform's.
   void SetMovementInput(IMovementInput* input) { _input = input; }
 
@@ -41,6 +44,7 @@ class FirstPersonCharacter : public engine::CharacterBody {
   IMovementInput* MovementInput() const;
 
   engine::Ref<FSMExample> _fsm;
+  engine::Ref<FirstPersonCharacterLookInput> _cameraController;
   bool _canPlay = true;
   float _timeToRun = 0;
   IMovementInput* _input = nullptr;

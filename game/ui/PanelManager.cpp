@@ -69,8 +69,7 @@ std::string PanelManager::ShowPanel(EPanelType type) {
     return "";
   }
   FirstPersonCharacterLookInput* look = nullptr;
-  if (FirstPersonCharacter* player = LinkToPlayerInScene::Player())
-    look = player->gameObject().GetComponentInChildren<FirstPersonCharacterLookInput>(true);
+  if (FirstPersonCharacter* player = LinkToPlayerInScene::Player()) look = player->cameraController();
   panel->Init(look, this, key);
   _activePanels[key] = panel;
   return key;
