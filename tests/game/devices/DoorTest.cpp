@@ -8,6 +8,7 @@
 #include "game/devices/DoorLock.h"
 #include "game/player/FirstPersonCharacter.h"
 #include "tests/game/kiosk/KioskFixture.h"
+#include "tests/support/ScriptedInput.h"
 
 namespace kiosk_test {
 namespace {
@@ -124,25 +125,7 @@ TEST_F(DoorTest, DisabledDoorIgnoresTheLook) {
   EXPECT_TRUE(door()->isOpen());
 }
 
-// Stands still: the test moves the body itself.
-struct NoInput : IMovementInput {
-  Vec2 ReadMovementInput() override { return {}; }
-  Vec2 ReadCameraRotateInput() override { return {}; }
-  Vec2 ReadMiniGameCameraRotateInput() override { return {}; }
-  bool ReadLayerOnClick(RaycastHit&, float, int) override { return false; }
-  bool ReadTagOnClick(RaycastHit&, float, const std::string&) override { return false; }
-  bool ReadJumpButton() override { return false; }
-  bool ReadFastRunButton() override { return false; }
-  bool MovementButtonsPressed() override { return false; }
-  bool ReadFirstAttackButton() override { return false; }
-  bool ReadFirstAttackButtonHold() override { return false; }
-  bool ReadSecondAttackButton() override { return false; }
-  bool ReadSecondAttackButtonHold() override { return false; }
-  bool ButtonsIsDisabled() const override { return false; }
-  void SetButtonsIsDisabled(bool) override {}
-  void SetSprintAbilityEnabled(bool) override {}
-  bool ReadSprintRun() override { return false; }
-};
+using NoInput = ScriptedInput;  // stands still: the test moves the body itself
 
 TEST_F(DoorTest, PlayerCaughtInTheSwingIsLetThroughAndPutClearOfTheDoor) {
   NoInput input;

@@ -7,30 +7,12 @@
 #include "game/player/FirstPersonCharacterLookInput.h"
 #include "game/player/PlayerFactory.h"
 #include "tests/game/player/ControlsFixture.h"
+#include "tests/support/ScriptedInput.h"
 
 using namespace controls_test;
 
 namespace {
-// Look input as a test sets it; everything else idle.
-struct LookOnlyInput : IMovementInput {
-  Vec2 look;
-  Vec2 ReadMovementInput() override { return {}; }
-  Vec2 ReadCameraRotateInput() override { return look; }
-  Vec2 ReadMiniGameCameraRotateInput() override { return {}; }
-  bool ReadLayerOnClick(RaycastHit&, float, int) override { return false; }
-  bool ReadTagOnClick(RaycastHit&, float, const std::string&) override { return false; }
-  bool ReadJumpButton() override { return false; }
-  bool ReadFastRunButton() override { return false; }
-  bool MovementButtonsPressed() override { return false; }
-  bool ReadFirstAttackButton() override { return false; }
-  bool ReadFirstAttackButtonHold() override { return false; }
-  bool ReadSecondAttackButton() override { return false; }
-  bool ReadSecondAttackButtonHold() override { return false; }
-  bool ButtonsIsDisabled() const override { return false; }
-  void SetButtonsIsDisabled(bool) override {}
-  void SetSprintAbilityEnabled(bool) override {}
-  bool ReadSprintRun() override { return false; }
-};
+using LookOnlyInput = ScriptedInput;  // only its look is set
 
 // Heading in degrees, clockwise from -Z seen from above (to the right is positive).
 float Heading(const Transform& t) {

@@ -10,33 +10,13 @@
 #include "game/player/FSMExample.h"
 #include "game/player/FirstPersonCharacter.h"
 #include "game/player/IMovementInput.h"
+#include "tests/support/ScriptedInput.h"
 
 namespace movement_test {
 
 constexpr float DT = 1.0f / 60.0f;
 
-// Input as a test sets it.
-struct ScriptedInput : IMovementInput {
-  engine::Vec2 move;
-  bool buttons = false, jump = false, fastRun = false, sprint = false;
-
-  engine::Vec2 ReadMovementInput() override { return move; }
-  engine::Vec2 ReadCameraRotateInput() override { return {}; }
-  engine::Vec2 ReadMiniGameCameraRotateInput() override { return {}; }
-  bool ReadLayerOnClick(engine::RaycastHit&, float, int) override { return false; }
-  bool ReadTagOnClick(engine::RaycastHit&, float, const std::string&) override { return false; }
-  bool ReadJumpButton() override { return jump; }
-  bool ReadFastRunButton() override { return fastRun; }
-  bool MovementButtonsPressed() override { return buttons; }
-  bool ReadFirstAttackButton() override { return false; }
-  bool ReadFirstAttackButtonHold() override { return false; }
-  bool ReadSecondAttackButton() override { return false; }
-  bool ReadSecondAttackButtonHold() override { return false; }
-  bool ButtonsIsDisabled() const override { return false; }
-  void SetButtonsIsDisabled(bool) override {}
-  void SetSprintAbilityEnabled(bool enabled) override { sprint = enabled; }
-  bool ReadSprintRun() override { return sprint; }
-};
+using ScriptedInput = ::ScriptedInput;
 
 class MovementFixture : public ::testing::Test {
  protected:

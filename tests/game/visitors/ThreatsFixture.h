@@ -16,6 +16,7 @@
 #include "game/player/IMovementInput.h"
 #include "game/player/LinkToPlayerInScene.h"
 #include "game/shell/SaveSystem.h"
+#include "tests/support/ScriptedInput.h"
 
 namespace threats_test {
 
@@ -23,25 +24,7 @@ using namespace engine;
 
 constexpr float DT = 1.0f / 60;
 
-// A player who never touches the controls.
-struct StillInput : IMovementInput {
-  Vec2 ReadMovementInput() override { return {}; }
-  Vec2 ReadCameraRotateInput() override { return {}; }
-  Vec2 ReadMiniGameCameraRotateInput() override { return {}; }
-  bool ReadLayerOnClick(RaycastHit&, float, int) override { return false; }
-  bool ReadTagOnClick(RaycastHit&, float, const std::string&) override { return false; }
-  bool ReadJumpButton() override { return false; }
-  bool ReadFastRunButton() override { return false; }
-  bool MovementButtonsPressed() override { return false; }
-  bool ReadFirstAttackButton() override { return false; }
-  bool ReadFirstAttackButtonHold() override { return false; }
-  bool ReadSecondAttackButton() override { return false; }
-  bool ReadSecondAttackButtonHold() override { return false; }
-  bool ButtonsIsDisabled() const override { return false; }
-  void SetButtonsIsDisabled(bool) override {}
-  void SetSprintAbilityEnabled(bool) override {}
-  bool ReadSprintRun() override { return false; }
-};
+using StillInput = ScriptedInput;  // a player who never touches the controls
 
 // One headless run; a test may make several (each case a fresh start).
 struct ThreatsWorld {
