@@ -41,3 +41,22 @@ void BaseHostAudioProvider::RefreshSettings(const AudioSettings& settings) {
   AudioProvider::RefreshSettings(settings);
   if (_hostSource) AudioSourceAudioExtension::SetData(*_hostSource, settings);
 }
+
+void BaseHostAudioProvider::PlayOneShot(const std::string& key) {
+  if (key.empty()) {
+    AudioManagement::LogError("key is empty, Source Audio PlaySound: " + _sourceAudio->name());
+    return;
+  }
+  _playRoutine = _sourceAudio->StartSequence(PlayOneShotSequence(key));
+}
+
+engine::Sequence BaseHostAudioProvider::PlayOneShotSequence(std::string key) {
+  engine::AudioClipPtr got;
+  co_await Management().GetClip(key, [&got](engine::AudioClipPtr c) { got = std::move(c); });
+  if (!got) {
+    ReportMissingClip(key);
+    co_return;
+  }
+  if (_hostSource) _hostSource->PlayOneShot(got);
+  OneShotStarted(key);
+}

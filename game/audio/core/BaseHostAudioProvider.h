@@ -2,6 +2,7 @@
 // Providers that play on an engine audio source of their own: a hidden child
 // object named "Source" under the keyed source.
 #include "engine/audio/AudioSource.h"
+#include "engine/scene/Sequence.h"
 #include "game/audio/core/AudioProvider.h"
 
 class SourceAudio;
@@ -33,8 +34,11 @@ class BaseHostAudioProvider : public AudioProvider {
   void RefreshSettings(const AudioSettings& settings) override;
 
   engine::AudioSource* hostSource() const { return _hostSource.Get(); }
+  // Both back ends play a one-shot the same way: fetch the clip, layer it on the source.
+  void PlayOneShot(const std::string& key) override;
 
  protected:
+  engine::Sequence PlayOneShotSequence(std::string key);
   static engine::AudioSource* CreateAudioSource(SourceAudio& source);
   // The running core, or an error that ends the calling sequence.
   static AudioManagement& Management();
@@ -42,6 +46,10 @@ class BaseHostAudioProvider : public AudioProvider {
   void ReportMissingClip(const std::string& key) const;
   // End detection shared by both providers: a clip started by Play has stopped by itself.
   void DetectEnd(bool clipSet, bool loading, bool& beginPlaying);
+  // Called once a one-shot has started playing.
+  virtual void OneShotStarted(const std::string& key) {}
+
+  engine::SequenceHandle _playRoutine;
 
   SourceAudio* _sourceAudio = nullptr;
   engine::Ref<engine::AudioSource> _hostSource;

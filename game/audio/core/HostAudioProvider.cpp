@@ -38,24 +38,6 @@ engine::Sequence HostAudioProvider::PlaySequence(std::string key, float time) {
   _lastTime = time;
 }
 
-void HostAudioProvider::PlayOneShot(const std::string& key) {
-  if (key.empty()) {
-    AudioManagement::LogError("key is empty, Source Audio PlaySound: " + _sourceAudio->name());
-    return;
-  }
-  _playRoutine = _sourceAudio->StartSequence(PlayOneShotSequence(key));
-}
-
-engine::Sequence HostAudioProvider::PlayOneShotSequence(std::string key) {
-  engine::AudioClipPtr got;
-  co_await Management().GetClip(key, [&got](engine::AudioClipPtr c) { got = std::move(c); });
-  if (!got) {
-    ReportMissingClip(key);
-    co_return;
-  }
-  if (_hostSource) _hostSource->PlayOneShot(got);
-}
-
 void HostAudioProvider::Stop() {
   if (!_hostSource) return;
   _hostSource->Stop();

@@ -8,7 +8,6 @@ class HostAudioProvider : public BaseHostAudioProvider {
   explicit HostAudioProvider(SourceAudio* sourceAudio);
 
   void Play(const std::string& key, float time) override;
-  void PlayOneShot(const std::string& key) override;
   void Stop() override;
   void Pause() override;
   void UnPause() override;
@@ -23,9 +22,7 @@ class HostAudioProvider : public BaseHostAudioProvider {
 
  private:
   engine::Sequence PlaySequence(std::string key, float time);
-  engine::Sequence PlayOneShotSequence(std::string key);
 
-  engine::SequenceHandle _playRoutine;
   engine::AudioClipPtr _clip;
   bool _loadClip = false;
   bool _beginPlaying = false;

@@ -61,25 +61,6 @@ engine::Sequence StreamingAudioProvider::PlaySequence(std::string key, float tim
   AudioManagement::Log("Start play audio: " + key);
 }
 
-void StreamingAudioProvider::PlayOneShot(const std::string& key) {
-  if (key.empty()) {
-    AudioManagement::LogError("key is empty, Source Audio PlaySound: " + _sourceAudio->name());
-    return;
-  }
-  _playRoutine = _sourceAudio->StartSequence(PlayOneShotSequence(key));
-}
-
-engine::Sequence StreamingAudioProvider::PlayOneShotSequence(std::string key) {
-  engine::AudioClipPtr got;
-  co_await Management().GetClip(key, [&got](engine::AudioClipPtr c) { got = std::move(c); });
-  if (!got) {
-    ReportMissingClip(key);
-    co_return;
-  }
-  if (_hostSource) _hostSource->PlayOneShot(got);
-  AudioManagement::Log("Start play audio: " + key);
-}
-
 void StreamingAudioProvider::Stop() {
   if (!_hostSource) return;
   _hostSource->Stop();
@@ -121,3 +102,5 @@ void StreamingAudioProvider::OnGlobalAudioUnpaused() {
   }
   _isFocus = true;
 }
+
+void StreamingAudioProvider::OneShotStarted(const std::string& key) { AudioManagement::Log("Start play audio: " + key); }

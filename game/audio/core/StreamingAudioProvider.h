@@ -14,7 +14,6 @@ class StreamingAudioProvider : public BaseHostAudioProvider {
   void Time(float seconds) override;
   using BaseHostAudioProvider::Time;
   void Play(const std::string& key, float time) override;
-  void PlayOneShot(const std::string& key) override;
   void Stop() override;
   void Pause() override;
   void UnPause() override;
@@ -25,12 +24,13 @@ class StreamingAudioProvider : public BaseHostAudioProvider {
   bool isPaused() const { return _isPaused; }
   int lastTimeSamples() const { return _lastTimeSamples; }
 
+ protected:
+  void OneShotStarted(const std::string& key) override;
+
  private:
   int OutputRate() const;
   engine::Sequence PlaySequence(std::string key, float time);
-  engine::Sequence PlayOneShotSequence(std::string key);
 
-  engine::SequenceHandle _playRoutine;
   engine::AudioClipPtr _clip;
   bool _isFocus = true;
   bool _loadClip = false;
