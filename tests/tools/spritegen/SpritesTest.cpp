@@ -25,6 +25,8 @@ struct SpriteCase {
   Kind kind;
   float minCover, maxCover;  // share of the image the shape covers (mean alpha)
 };
+// Printed by name, so the test list reads the same in every build (not as raw bytes).
+inline void PrintTo(const SpriteCase& c, std::ostream* os) { *os << c.name; }
 
 const SpriteCase SPRITES[] = {
     {"circle", 256, 256, Kind::Shape, 0.7f, 0.8f},         {"ring", 256, 256, Kind::Shape, 0.03f, 0.2f},

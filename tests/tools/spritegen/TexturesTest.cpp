@@ -20,6 +20,8 @@ struct TextureCase {
   float minLuma, maxLuma;  // mean brightness
   int periodX, periodY;    // repeat of the drawn pattern (tiles, panels, bricks); the size when it is noise only
 };
+// Printed by name, so the test list reads the same in every build (not as raw bytes).
+inline void PrintTo(const TextureCase& c, std::ostream* os) { *os << c.name; }
 
 const TextureCase TEXTURES[] = {
     {"sign_shawarma", 1024, 128, false, 0.1f, 0.45f, 1024, 128}, {"menu_board", 512, 512, false, 0.04f, 0.3f, 512, 512},
