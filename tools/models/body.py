@@ -245,6 +245,15 @@ def head(B, A, p, cell, kind="human", mat=0, stretch=1.0, bones=("head",), lon_s
     part = B.part("head", list(bones), rigid=len(bones) == 1, material=mat)
     rig.sphere_grid(part, A, cell, (0, 0.012 * s, p['head_c']), (0.078 * s, 0.098 * s, 0.115 * s * stretch),
                     head_shape(p, kind), lon_segs=lon_segs, lat_segs=lat_segs)
+    if "jaw" in bones:
+        # Only the chin and the lower lip hang from the jaw; the rest of the
+        # face stays on the skull.
+        def weigh(v):
+            dz = (v[2] - p['head_c']) / (0.115 * s * stretch)
+            yn = (v[1] - 0.012 * s) / (0.098 * s)
+            jw = float(smooth(-0.3, -0.55, dz) * smooth(-0.1, 0.45, yn))
+            return {"head": 1.0 - jw, "jaw": jw} if jw > 0.01 else {"head": 1.0}
+        part.weigh = weigh
     return part
 
 

@@ -17,9 +17,11 @@ tex="$(mktemp -d)"
 trap 'rm -rf "$tex"' EXIT
 mkdir -p "$out"
 for m in "${models[@]}"; do
-  # One model per Blender run, so no state leaks from one to the next.
+  # One model per Blender run, so no state leaks from one to the next; one
+  # thread, because Blender sums vertex normals across threads in any order
+  # and the last bits of a normal would change from run to run.
   log="$tex/$m.log"
-  if ! blender -b --factory-startup -noaudio -P "$here/make_model.py" -- "$m" "$out/$m.glb" "$tex/$m" >"$log" 2>&1 \
+  if ! blender -b --factory-startup -noaudio -t 1 -P "$here/make_model.py" -- "$m" "$out/$m.glb" "$tex/$m" >"$log" 2>&1 \
       || grep -q "Traceback" "$log"; then
     cat "$log" >&2
     echo "build_all: $m failed" >&2

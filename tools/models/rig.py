@@ -168,6 +168,7 @@ class Part:
         self.bones = bones      # bones this part may follow
         self.rigid = rigid      # follows bones[0] only
         self.material = material
+        self.weigh = None       # optional: position -> {bone: weight}, instead of distances
         self.verts = []
         self.uvs = []
         self.faces = []
@@ -322,13 +323,22 @@ def _seg_dist(p, a, b):
 
 
 def build_mesh(name, builder, rig, segs, materials, falloff=5.0):
-    """Joins the parts into one skinned mesh object bound to the armature."""
-    verts, faces, uvs, mats, weights = [], [], [], [], []
+    """Joins the parts into one skinned mesh object bound to the armature.
+    Within a part, vertices at the same place are welded (texture seams live
+    on the face corners), so the shading runs smoothly over seams and poles."""
+    verts, faces, corner_uvs, mats, weights = [], [], [], [], []
     for part in builder.parts:
-        off = len(verts)
+        seen = {}
+        remap = []
         for v in part.verts:
             p = np.asarray(v, float)
-            if part.rigid or len(part.bones) == 1:
+            key = tuple(np.round(p, 6))
+            if key in seen:
+                remap.append(seen[key])
+                continue
+            if part.weigh is not None:
+                w = part.weigh(p)
+            elif part.rigid or len(part.bones) == 1:
                 w = {part.bones[0]: 1.0}
             else:
                 ds = [(max(_seg_dist(p, *segs[b]), 0.004), b) for b in part.bones]
@@ -339,25 +349,34 @@ def build_mesh(name, builder, rig, segs, materials, falloff=5.0):
                 w = {b: x / total for x, b in ws if x / total > 0.02}
                 total = sum(w.values())
                 w = {b: x / total for b, x in w.items()}
+            seen[key] = len(verts)
+            remap.append(len(verts))
             weights.append(w)
             verts.append(tuple(p))
-        uvs.extend(part.uvs)
         for f in part.faces:
-            faces.append(tuple(i + off for i in f))
+            idx, uvs = [], []
+            for i in f:
+                if remap[i] not in idx:
+                    idx.append(remap[i])
+                    uvs.append(part.uvs[i])
+            if len(idx) < 3:
+                continue  # collapsed onto a pole
+            faces.append(tuple(idx))
+            corner_uvs.append(uvs)
             mats.append(part.material)
     me = bpy.data.meshes.new(name)
     me.from_pydata(verts, [], faces)
-    me.validate()
     uvl = me.uv_layers.new(name="UVMap")
     for poly in me.polygons:
-        for li in poly.loop_indices:
-            vi = me.loops[li].vertex_index
-            uvl.data[li].uv = uvs[vi]
+        for k, li in enumerate(poly.loop_indices):
+            uvl.data[li].uv = corner_uvs[poly.index][k]
         poly.use_smooth = True
-    for i, poly in enumerate(me.polygons):
-        poly.material_index = mats[i]
+        poly.material_index = mats[poly.index]
     for m in materials:
         me.materials.append(m)
+    me.validate()
+    if len(me.vertices) != len(verts):
+        raise RuntimeError(f"{name}: the mesh lost vertices when checked")
     bm = bmesh.new()
     bm.from_mesh(me)
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces)

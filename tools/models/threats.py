@@ -120,7 +120,7 @@ def build_screamer(out_path, tex_dir):
     body.head(B, A, p, "head", kind="gaunt", stretch=1.15, bones=("head", "jaw"))
     body.eyes_glow(B, A, p, "head", 1, depth=0.079, size=0.011, z=0.01)
     s = p['s']
-    inner = B.part("mouthhole", ["head", "jaw"])
+    inner = B.part("mouthhole", ["head"], rigid=True)
     rig.sphere_grid(inner, A, "mouth", (0, 0.05 * s, p['head_c'] - 0.06 * s), (0.05 * s, 0.04 * s, 0.035 * s),
                     lon_segs=8, lat_segs=5)
     # Lank black hair from the crown over the face's sides and the back.
@@ -222,7 +222,7 @@ def build_creature(out_path, tex_dir):
     body.head(B, A, p, "head", kind="gaunt", stretch=1.05, bones=("head", "jaw"))
     body.eyes_glow(B, A, p, "head", 1, depth=0.079, size=0.012, z=0.01)
     s = p['s'] * p['headscale']
-    inner = B.part("mouthhole", ["head", "jaw"])
+    inner = B.part("mouthhole", ["head"], rigid=True)
     rig.sphere_grid(inner, A, "mouth", (0, 0.05 * s, p['head_c'] - 0.06 * s), (0.05 * s, 0.04 * s, 0.035 * s),
                     lon_segs=8, lat_segs=5)
     rig.build_mesh("Body", B, r, segs, [mat, glow])
@@ -297,7 +297,7 @@ def build_door_creature(out_path, tex_dir):
     body.head(B, A, p, "head", kind="gaunt", stretch=1.45, bones=("head", "jaw"))
     body.eyes_glow(B, A, p, "head", 1, depth=0.078, size=0.008, z=0.02)
     s = p['s']
-    inner = B.part("mouthhole", ["head", "jaw"])
+    inner = B.part("mouthhole", ["head"], rigid=True)
     rig.sphere_grid(inner, A, "mouth", (0, 0.05 * s, p['head_c'] - 0.07 * s), (0.06 * s, 0.04 * s, 0.04 * s),
                     lon_segs=8, lat_segs=5)
     rig.build_mesh("Body", B, r, segs, [mat, glow])
