@@ -9,7 +9,7 @@ import rig
 from rig import gauss, smooth, mix, ellipse, noise
 
 
-def proportions(height=1.75, shoulder=0.19, hip=0.095, arm=1.0, neck=1.0, girth=1.0, head=1.0):
+def proportions(height=1.75, shoulder=0.19, hip=0.095, arm=1.0, neck=1.0, girth=1.0, head=1.0, hand=1.0):
     s = height / 1.75
     p = dict(
         s=s, girth=girth, headscale=head,
@@ -28,7 +28,7 @@ def proportions(height=1.75, shoulder=0.19, hip=0.095, arm=1.0, neck=1.0, girth=
     p['sh'] = (-sx, 0.0, sz)
     p['el'] = (-sx - la * math.sin(out), -0.01, sz - la * math.cos(out))
     p['wr'] = (p['el'][0] - lf * math.sin(out * 0.6), 0.02, p['el'][2] - lf * math.cos(out * 0.6))
-    p['hand_len'] = 0.18 * s
+    p['hand_len'] = 0.18 * s * hand
     return p
 
 

@@ -195,7 +195,9 @@ def build_creature(out_path, tex_dir):
     rig.reset()
     # A giant hunched upper body: the waist is the origin and the street line
     # of each stage is set by the scene data.
-    p = body.proportions(height=5.5, shoulder=0.142, hip=0.06, arm=0.95, neck=0.25, girth=0.72, head=0.95)
+    # Matched to the old figure the scene's stage heights were set for: shoulders
+    # 1.2 m and eyes 1.9 m above the waist, arms about a metre to the wrist.
+    p = body.proportions(height=5.5, shoulder=0.142, hip=0.06, arm=0.62, neck=1.59, girth=0.72, head=0.95, hand=0.6)
     A = rig.Atlas("underground_creature")
     layout(A)
     skin = (0.56, 0.58, 0.52)
@@ -242,10 +244,14 @@ def creature_clips(r):
 
     # One held pose per stage, from the last life (Pose0) to the first (Pose5).
     poses = {
-        "Pose5": P(head=(28, 0, 10), neck=(10, 0, 0), upperarm_L=(0, -5, 0), upperarm_R=(0, 5, 0)),
-        "Pose4": P(head=(14, 0, -6), upperarm_L=(120, -30, 0), upperarm_R=(125, 30, 0), forearm_L=(70, 0, 0),
-                   forearm_R=(65, 0, 0), hand_L=(-30, 0, 0), hand_R=(-30, 0, 0)),
-        "Pose3": P(head=(4, 0, 6), chest=(-12, 0, 0), upperarm_L=(40, 60, 0), upperarm_R=(40, -60, 0),
+        # Only the crown and eyes are out; one claw has found the street's edge.
+        "Pose5": P(head=(28, 0, 10), neck=(10, 0, 0), upperarm_L=(0, -5, 0), upperarm_R=(150, -25, 0),
+                   forearm_R=(25, 0, 0), hand_R=(-50, 0, 0)),
+        # Both hands grip the edge either side of the head.
+        "Pose4": P(head=(14, 0, -6), upperarm_L=(95, 40, 0), upperarm_R=(100, -40, 0), forearm_L=(25, 0, 0),
+                   forearm_R=(20, 0, 0), hand_L=(-45, 0, 0), hand_R=(-45, 0, 0)),
+        # Shoulders out, hands flat on the street.
+        "Pose3": P(head=(4, 0, 6), chest=(-12, 0, 0), upperarm_L=(45, 45, 0), upperarm_R=(45, -45, 0),
                    forearm_L=(30, 0, 0), forearm_R=(30, 0, 0), hand_L=(-40, 0, 0), hand_R=(-40, 0, 0)),
         "Pose2": P(head=(0, 0, -8), chest=(-4, 0, 0), upperarm_L=(10, 72, 0), upperarm_R=(10, -72, 0),
                    forearm_L=(25, 0, 20), forearm_R=(25, 0, -20), jaw=(-15, 0, 0)),
