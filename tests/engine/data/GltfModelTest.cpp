@@ -330,6 +330,17 @@ TEST_F(GltfModelTest, CommittedModelsHoldTheMeshesAndClipsTheGameNeeds) {
           EXPECT_LE(img.width, 512);  // a phone's size
           EXPECT_EQ(img.rgba.size(), static_cast<size_t>(img.width) * img.height * 4);
         }
+        // Faces wind outward, as their normals point (the renderer culls back faces).
+        int against = 0;
+        float volume = 0;
+        for (size_t t = 0; t + 2 < p.indices.size(); t += 3) {
+          uint32_t a = p.indices[t], b = p.indices[t + 1], d = p.indices[t + 2];
+          Vec3 face = Cross(p.positions[b] - p.positions[a], p.positions[d] - p.positions[a]);
+          if (Dot(face, p.normals[a] + p.normals[b] + p.normals[d]) < 0) ++against;
+          volume += Dot(p.positions[a], Cross(p.positions[b], p.positions[d]));
+        }
+        EXPECT_LT(against, static_cast<int>(p.indices.size() / 3 / 50)) << name;
+        EXPECT_GT(volume, 0) << name << " is inside out";
         for (size_t v = 0; v < p.positions.size(); ++v) {
           Vec3 s = Skinned(p, v, rest);
           lowest = std::min(lowest, s.y);
