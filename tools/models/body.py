@@ -266,7 +266,7 @@ def eyes_glow(B, A, p, cell, mat, depth=0.075, size=0.011, spread=0.032, z=0.0):
 
 
 def hair_cap(B, A, p, cell, front=0.55, back=-0.55, scale=1.07, mat=0, bones=("head",), lon_segs=20, lat_segs=7,
-             bump=None, stretch=1.0):
+             bump=None, stretch=1.0, fringe=0.0):
     s = p['s'] * p['headscale']
     part = B.part("hair", list(bones), rigid=len(bones) == 1, material=mat)
 
@@ -280,6 +280,19 @@ def hair_cap(B, A, p, cell, front=0.55, back=-0.55, scale=1.07, mat=0, bones=("h
     rig.sphere_grid(part, A, cell, (0, 0.006 * s, p['head_c'] + 0.004 * s),
                     (0.078 * s * scale, 0.098 * s * scale, 0.115 * s * scale * stretch), disp,
                     lon_segs=lon_segs, lat_segs=lat_segs, lat_range=(0, math.pi / 2), lat_of_lon=hl, u_warp=1.0)
+    if fringe > 0:
+        # Break the line of the hair into uneven locks, so it reads as hair
+        # rather than a cap.
+        rng = np.random.default_rng(int(fringe * 1e4) + lon_segs)
+        cols = lon_segs + 1
+        drops = rng.uniform(0.3, 1.0, cols)
+        drops[-1] = drops[0]
+        for j in range(cols):
+            v = part.verts[j]
+            k = j % 2
+            v[2] -= fringe * s * drops[j] * (1.0 if k == 0 else 0.35)
+            v[0] *= 1.02
+            v[1] = v[1] * 1.02 + 0.002 * s
     return part
 
 

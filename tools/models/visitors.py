@@ -212,7 +212,7 @@ def build_form(B, A, p, kind, st, monster):
                    [(0.092 * s, 0.0), (0.094 * s, 0.035 * s), (0.088 * s, 0.04 * s)], segs=18, sx=1.0, sy=1.22)
         body.hair_cap(B, A, p, "hair", front=0.0, back=-0.5, scale=1.04, lat_segs=3) if not monster else None
     elif kind == "student":
-        body.hair_cap(B, A, p, "hair", front=0.5, back=-0.45, scale=1.09, lat_segs=7, stretch=hs,
+        body.hair_cap(B, A, p, "hair", front=0.5, back=-0.45, scale=1.09, lat_segs=7, stretch=hs, fringe=0.03,
                       bump=lambda lo, la: 0.008 * math.sin(lo * 9) * math.cos(la * 5))
         hood = B.part("hood", ["chest", "neck"])
         c = (0, -0.035 * s, p['neck_z'] - 0.02 * s)
@@ -224,7 +224,7 @@ def build_form(B, A, p, kind, st, monster):
                  [0.13 * s, 0.14 * s, 0.12 * s], [0.055 * s, 0.07 * s, 0.05 * s], segs=10, shape=4.0,
                  cap0=True, cap1=True)
     elif kind == "pensioner":
-        body.hair_cap(B, A, p, "hair", front=0.1, back=-0.45, scale=1.05, lat_segs=4) if not monster else None
+        body.hair_cap(B, A, p, "hair", front=0.1, back=-0.45, scale=1.05, lat_segs=4, fringe=0.015) if not monster else None
         hat = B.part("hat", ["head"], rigid=True)
         top = p['head_c'] + 0.13 * s
         brim = p['head_c'] + 0.055 * s
@@ -240,7 +240,7 @@ def build_form(B, A, p, kind, st, monster):
         rig.tube(skirt, A, "extra", [(0, 0, z0), (0, 0.005, p['knee'] + 0.25 * s), (0, 0.01, p['knee'] - 0.06 * s)],
                  [0.18 * s, 0.2 * s, 0.215 * s], [0.12 * s, 0.14 * s, 0.155 * s], segs=16, shape=2.2)
     elif kind == "clerk":
-        body.hair_cap(B, A, p, "hair", front=0.6, back=-0.5, scale=1.06, lat_segs=6, stretch=hs,
+        body.hair_cap(B, A, p, "hair", front=0.6, back=-0.5, scale=1.06, lat_segs=6, stretch=hs, fringe=0.012,
                       bump=lambda lo, la: 0.006 * math.exp(-((lo + 0.5) / 0.4) ** 2) * (la > 0.6))
         if not monster:
             for side in (-1, 1):
