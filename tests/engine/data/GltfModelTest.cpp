@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -402,4 +403,45 @@ TEST_F(GltfModelTest, ScreamerTwitchSnapsBetweenHeldPoses) {
   EXPECT_NEAR(std::fabs(Dot(held, anim.pose()[head].rotation)), 1.0f, 1e-6f);
   anim.Sample(*idle, t1, false);
   EXPECT_LT(std::fabs(Dot(held, anim.pose()[head].rotation)), 0.999f);
+}
+
+TEST_F(GltfModelTest, CorruptedNumbersNeverCrashTheLoader) {
+  // Indices, counts and offsets are where a bad file would make a reader run
+  // off its buffers: change digits at random (seeded) and every load must
+  // either succeed or be a ModelError (the sanitizers catch anything else).
+  Fixture f;
+  const std::string good = f.Json();
+  std::vector<uint8_t> glb = ReadBytes(ModelPath("screamer.glb"));
+  ASSERT_GT(glb.size(), 20u);
+  uint32_t jsonLength;
+  std::memcpy(&jsonLength, glb.data() + 12, 4);
+  ASSERT_LE(20 + jsonLength, glb.size());
+  std::mt19937 rng(1234);
+  int rejected = 0;
+  auto mutate = [&](auto& text, size_t begin, size_t end) {
+    for (int n = 0; n < 3; ++n) {
+      size_t at = begin + rng() % (end - begin);
+      if (text[at] >= '0' && text[at] <= '9') text[at] = static_cast<char>('0' + rng() % 10);
+    }
+  };
+  for (int i = 0; i < 300; ++i) {
+    std::string j = good;
+    // Only the JSON before the embedded buffer: the base64 data is just bytes.
+    mutate(j, 0, j.find("\"buffers\""));
+    try {
+      GltfModel::LoadFromMemory(std::vector<uint8_t>(j.begin(), j.end()), "mutated.gltf");
+    } catch (const ModelError&) {
+      ++rejected;
+    }
+  }
+  for (int i = 0; i < 40; ++i) {
+    std::vector<uint8_t> bytes = glb;
+    mutate(bytes, 20, 20 + jsonLength);
+    try {
+      GltfModel::LoadFromMemory(bytes, "mutated.glb");
+    } catch (const ModelError&) {
+      ++rejected;
+    }
+  }
+  EXPECT_GT(rejected, 20);  // the mutations did break files
 }
