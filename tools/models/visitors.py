@@ -301,6 +301,18 @@ def visitor_clips(r):
     reach = P(upperarm_R=(68, 8, 0), forearm_R=(22, 0, 0), hand_R=(-10, 0, 0), chest=(-6, 0, 5), spine=(-4, 0, 0),
               head=(-8, 0, 0))
     rig.add_clip(r, "Pay", [(0, P()), (14, reach), (34, reach), (50, P())])
+    # Dance: what the tutorial's monster does out in the street; a loose,
+    # lolling sway with the long arms thrown about, never quite in time.
+    da = P(hips_loc=(0.06, 0, -0.03), spine=(0, 12, 0), chest=(4, 10, 15), head=(-25, 20, 10),
+           upperarm_L=(30, 80, 0), forearm_L=(60, 0, 0), upperarm_R=(150, 20, 0), forearm_R=(30, 0, 0),
+           thigh_L=(20, 0, 0), shin_L=(-35, 0, 0), thigh_R=(-5, 0, 0))
+    db = P(hips_loc=(-0.06, 0, -0.01), spine=(0, -12, 0), chest=(6, -10, -20), head=(20, -25, -15),
+           upperarm_L=(160, -25, 0), forearm_L=(20, 0, 0), upperarm_R=(10, -75, 0), forearm_R=(70, 0, 0),
+           thigh_R=(25, 0, 0), shin_R=(-40, 0, 0), thigh_L=(-5, 0, 0))
+    dc = P(hips_loc=(0, 0, -0.08), spine=(-20, 0, 0), chest=(-10, 0, 0), head=(35, 0, 0),
+           upperarm_L=(40, -40, 0), upperarm_R=(40, 40, 0), forearm_L=(90, 0, 0), forearm_R=(90, 0, 0),
+           thigh_L=(30, 0, 0), thigh_R=(30, 0, 0), shin_L=(-50, 0, 0), shin_R=(-50, 0, 0))
+    rig.add_clip(r, "Dance", [(0, da), (9, db), (16, dc), (26, da), (33, db), (44, dc), (48, da)])
 
 
 def build(kind, out_path, tex_dir):

@@ -293,7 +293,7 @@ TEST_F(GltfModelTest, CommittedModelsHoldTheMeshesAndClipsTheGameNeeds) {
     std::vector<const char*> clips;
     float minHeight, maxHeight;  // of the rest pose, metres
   };
-  const std::vector<const char*> visitorClips = {"Idle", "Walk", "Talk", "Pay"};
+  const std::vector<const char*> visitorClips = {"Idle", "Walk", "Talk", "Pay", "Dance"};
   const Case cases[] = {
       {"visitor_worker.glb", {"Human", "Monster"}, visitorClips, 1.7f, 2.0f},
       {"visitor_student.glb", {"Human", "Monster"}, visitorClips, 1.65f, 1.9f},
