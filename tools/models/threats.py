@@ -276,7 +276,7 @@ def creature_clips(r):
 
 def build_door_creature(out_path, tex_dir):
     rig.reset()
-    p = body.proportions(height=2.55, shoulder=0.13, hip=0.07, arm=1.45, neck=2.2, girth=0.66, head=1.0)
+    p = body.proportions(height=2.55, shoulder=0.13, hip=0.1, arm=1.45, neck=2.2, girth=0.66, head=1.0)
     A = rig.Atlas("door_creature")
     layout(A)
     skin = (0.3, 0.27, 0.25)
@@ -296,7 +296,7 @@ def build_door_creature(out_path, tex_dir):
     B = rig.MeshBuilder()
     body.torso(B, A, p, "torso", chest_w=0.8, belly=0.6)
     body.legs(B, A, p, "limbs", width=0.55)
-    body.shoes(B, A, p, "hands", size=1.2)
+    body.shoes(B, A, p, "hands", size=0.85)
     body.arms(B, A, p, "limbs", r=0.032)
     body.hands(B, A, p, "hands", claws=True, finger_len=1.8)
     body.neck(B, A, p, "limbs", r=0.03)
