@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libgles2-mesa-dev libegl1-mesa-dev
   libbullet-dev libopenal-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libmpg123-dev libcurl4-openssl-dev
+  libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth sox
 )
