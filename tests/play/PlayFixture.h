@@ -43,6 +43,13 @@ class PlayFixture : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(session->Start(error)) << error;
     ASSERT_TRUE(session->RunUntilReady());
+    // The cursor starts free; the mouse looks around once Tab captures it.
+    session->SetInputScript([](engine::Input& in) { in.KeyDown(engine::Key::Tab); });
+    session->Step();
+    session->SetInputScript([](engine::Input& in) { in.KeyUp(engine::Key::Tab); });
+    session->Step();
+    session->SetInputScript(nullptr);
+    ASSERT_EQ(session->engine().input().cursorLockState, engine::CursorLockMode::Locked);
   }
   void TearDown() override {
     session.reset();
