@@ -38,6 +38,7 @@ class PlayFixture : public ::testing::Test {
     o.headless = true;
     o.seed = seed;
     o.controls = "desktop";
+    o.systemLanguageCode = "en";  // the machine's own locale must not change the texts
     o.dataDir = dataDir.string();
     session = std::make_unique<lastorder::Session>(o);
     std::string error;
