@@ -29,8 +29,9 @@ std::string HelpText() {
          "  --screenshot FILE      write the window as PNG once the main scene is up, then exit\n"
          "  --screenshot-after S   seconds of game time to wait before that screenshot (default 0.5)\n"
          "  --dump-scene FILE      when the run ends, write the live scenes as JSON\n"
-         "  --record FILE          record every frame's time step and input\n"
-         "  --replay FILE          play a recording back instead of reading devices\n"
+         "  --record FILE          record every frame's time step and input, and the saved state the run starts from\n"
+         "  --replay FILE          play a recording back from its saved state instead of reading devices, in a data\n"
+         "                         folder of its own (a new temporary one, or an empty --data-dir)\n"
          "  --assets DIR           look for assets in DIR first\n";
 }
 

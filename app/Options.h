@@ -19,6 +19,10 @@ struct Options {
   std::string controls = "touch";
   std::string assetsDir;
   std::string record, replay;
+  // The device language code ("uk_UA", "de"); unset asks the platform. Not a
+  // command-line option: whole-game tests fix it so the machine's locale
+  // does not change their texts.
+  std::optional<std::string> systemLanguageCode;
 };
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);

@@ -1,6 +1,9 @@
 #include "app/Runner.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -56,16 +59,7 @@ bool Session::Start(std::string& error) {
   if (!_opt.replay.empty()) {
     _impl->replay = InputReplay::Open(_opt.replay, error);
     if (!_impl->replay) return false;
-    // A recording repeats its run: same seed and controls unless told otherwise.
-    if (!_opt.seed && !_impl->replay->Meta("seed").empty()) {
-      try {
-        _opt.seed = std::stoull(_impl->replay->Meta("seed"));
-      } catch (const std::exception&) {
-        error = _opt.replay + ": the seed in its header is not a number";
-        return false;
-      }
-    }
-    if (!_impl->replay->Meta("controls").empty()) _opt.controls = _impl->replay->Meta("controls");
+    if (!ApplyReplayHeader(*_impl->replay, error)) return false;
   }
   if (!_opt.seed) _opt.seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   Random::Seed(*_opt.seed);
@@ -100,6 +94,11 @@ bool Session::Start(std::string& error) {
   if (_impl->platform) _impl->platform->Attach(e);
 
   std::string dataDir = _opt.dataDir;
+  if (_impl->replay) {
+    // A replay starts from the preferences its run started from, in a folder
+    // of its own: the player's saves are never read nor written by it.
+    if (!PrepareReplayDataDir(dataDir, error)) return false;
+  }
   if (dataDir.empty()) dataDir = _impl->platform ? _impl->platform->PrefPath() : SdlPlatform::DefaultPrefPath();
   if (!dataDir.empty()) {
     std::error_code ec;
@@ -108,7 +107,15 @@ bool Session::Start(std::string& error) {
   }
   auto& services = e.GetSubsystem<PlatformServices>();
   services.SetDataDirectory(dataDir);
-  if (_impl->platform) services.SetSystemLanguageFromCode(_impl->platform->PreferredLanguageCode());
+  // Headless runs ask the system too: a simulation on a Ukrainian machine is a
+  // Ukrainian player's first run.
+  if (_opt.systemLanguageCode)
+    services.SetSystemLanguageFromCode(*_opt.systemLanguageCode);
+  else
+    services.SetSystemLanguageFromCode(_impl->platform ? _impl->platform->PreferredLanguageCode()
+                                                       : PlatformServices::LocaleFromEnvironment());
+  if (_impl->replay && !_impl->replay->Meta("systemLanguage").empty())
+    services.SetSystemLanguage(_impl->replay->Meta("systemLanguage"));
 
   // In the touch scheme the mouse already arrives as a finger; only the
   // keyboard-and-mouse scheme clicks the interface with the mouse itself.
@@ -118,7 +125,9 @@ bool Session::Start(std::string& error) {
   if (!_opt.record.empty()) {
     std::map<std::string, std::string> meta{{"controls", _opt.controls}};
     meta["seed"] = std::to_string(*_opt.seed);
-    _impl->recorder = InputRecorder::Open(_opt.record, error, meta);
+    meta["systemLanguage"] = services.systemLanguage();
+    // The saved state the run starts from goes along, so the replay starts there too.
+    _impl->recorder = InputRecorder::Open(_opt.record, error, meta, e.GetSubsystem<Preferences>().Serialize());
     if (!_impl->recorder) return false;
   }
 
@@ -129,6 +138,72 @@ bool Session::Start(std::string& error) {
     return false;
   }
   _impl->last = std::chrono::steady_clock::now();
+  return true;
+}
+
+// The seed and the controls in a recording's header start the replay the way
+// the recorded run started; anything else in them is refused, not guessed at.
+bool Session::ApplyReplayHeader(const engine::InputReplay& replay, std::string& error) {
+  const std::string seed = replay.Meta("seed");
+  if (!seed.empty()) {
+    unsigned long long n = 0;
+    auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), n);
+    if (ec != std::errc() || end != seed.data() + seed.size()) {
+      error = _opt.replay + ": the seed in its header is \"" + seed +
+              "\", not a whole number from 0 to 18446744073709551615";
+      return false;
+    }
+    // A seed given on the command line wins (to try the same input on another night).
+    if (!_opt.seed) _opt.seed = n;
+  }
+  if (replay.meta().count("controls")) {
+    const std::string controls = replay.Meta("controls");
+    if (controls != "touch" && controls != "desktop") {
+      error = _opt.replay + ": the controls in its header are \"" + controls + "\", not touch or desktop";
+      return false;
+    }
+    _opt.controls = controls;
+  }
+  return true;
+}
+
+bool Session::PrepareReplayDataDir(std::string& dataDir, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (dataDir.empty()) {
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) {
+      error = "no temporary folder for the replay's data (" + ec.message() + "); give one with --data-dir";
+      return false;
+    }
+    for (int attempt = 0; attempt < 100 && dataDir.empty(); ++attempt) {
+      fs::path p = base / ("last-order-replay-" + engine::UtcTimestamp() + "-" + std::to_string(::getpid()) +
+                           (attempt ? "-" + std::to_string(attempt) : ""));
+      if (fs::create_directory(p, ec)) dataDir = p.string();
+    }
+    if (dataDir.empty()) {
+      error = "cannot make a folder for the replay's data in " + base.string() + "; give one with --data-dir";
+      return false;
+    }
+  } else if (fs::exists(fs::path(dataDir) / "preferences.json", ec)) {
+    error = "--data-dir " + dataDir +
+            " already holds preferences.json; a replay starts from the recording's own and never writes over "
+            "saved ones: give it an empty folder";
+    return false;
+  }
+  fs::create_directories(dataDir, ec);
+  const std::string& prefs = _impl->replay->startPreferences();
+  if (!prefs.empty()) {
+    std::string why;
+    const std::string file = (fs::path(dataDir) / "preferences.json").string();
+    if (!engine::WriteFileAtomically(file, prefs, &why)) {
+      error = "cannot write the replay's starting preferences to " + file + ": " + why;
+      return false;
+    }
+  } else {
+    engine::Log::Warning("Game", _opt.replay + " carries no starting preferences: it replays from a first run");
+  }
+  engine::Log::Message("Game", "replaying " + _opt.replay + " with its data in " + dataDir);
   return true;
 }
 

@@ -11,6 +11,7 @@
 namespace engine {
 class Engine;
 class Input;
+class InputReplay;
 }
 
 namespace lastorder {
@@ -38,6 +39,10 @@ class Session {
   long long framesRun() const { return _frames; }
 
  private:
+  bool ApplyReplayHeader(const engine::InputReplay& replay, std::string& error);
+  // Makes (or checks) the replay's own data folder and puts its starting preferences there.
+  bool PrepareReplayDataDir(std::string& dataDir, std::string& error);
+
   struct Impl;
   Options _opt;
   std::unique_ptr<Impl> _impl;

@@ -208,7 +208,16 @@ bool InputFrameState::operator==(const InputFrameState& o) const {
 // ---------------- InputRecorder ----------------
 
 std::unique_ptr<InputRecorder> InputRecorder::Open(const std::string& path, std::string& error,
-                                                   const std::map<std::string, std::string>& meta) {
+                                                   const std::map<std::string, std::string>& meta,
+                                                   const std::string& startPreferences) {
+  Json prefs;
+  if (!startPreferences.empty()) {
+    prefs = Json::parse(startPreferences, nullptr, false);
+    if (prefs.is_discarded() || !prefs.is_object()) {
+      error = path + ": the starting preferences to record are not a JSON object";
+      return nullptr;
+    }
+  }
   std::unique_ptr<InputRecorder> r(new InputRecorder());
   r->_path = path;
   r->_out.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
@@ -222,6 +231,7 @@ std::unique_ptr<InputRecorder> InputRecorder::Open(const std::string& path, std:
   Json m = Json::object();
   for (auto& [k, v] : meta) m[k] = v;
   header["meta"] = m;
+  if (!prefs.is_null()) header["preferences"] = prefs;
   r->_out << header.dump() << '\n';
   r->_out.flush();
   if (!r->_out) {
@@ -345,6 +355,13 @@ std::unique_ptr<InputReplay> InputReplay::FromText(const std::string& text, cons
           }
           r->_meta[it.key()] = it.value().get<std::string>();
         }
+      }
+      if (j.contains("preferences")) {
+        if (!j["preferences"].is_object()) {
+          error = where() + "\"preferences\" must be an object (the preferences file the run started from)";
+          return nullptr;
+        }
+        r->_startPreferences = j["preferences"].dump();
       }
       haveHeader = true;
       pos = next;

@@ -11,7 +11,10 @@
 // live player's input into the recorded one).
 //
 // The file is JSON Lines. Line 1 is a header,
-//   {"format":"last-order-input","version":1,"meta":{"seed":"7"}}
+//   {"format":"last-order-input","version":1,"meta":{"seed":"7"},"preferences":{"Lang":"German"}}
+// where "preferences" (optional) is the preferences file as the run found it
+// when it started, so that a replay on another machine starts from the same
+// saved state (inside the kiosk, say) instead of a first run.
 // and each further line is one frame holding its time step and only what
 // differs from the state the replay already has:
 //   {"dt":0.0166666675,"held":["W"],"down":["W"],"mouse":[640,360],"touches":[[0,900,300,4,0,"m"]]}
@@ -58,8 +61,11 @@ class InputRecorder {
   // Creates (or replaces) the file. Null with a reason naming the file if it
   // cannot be written. meta is kept in the header (the seed, the controls) so a
   // replay can start the run the same way.
+  // startPreferences: the preferences file's text (a JSON object) at the start
+  // of the run; empty leaves it out.
   static std::unique_ptr<InputRecorder> Open(const std::string& path, std::string& error,
-                                             const std::map<std::string, std::string>& meta = {});
+                                             const std::map<std::string, std::string>& meta = {},
+                                             const std::string& startPreferences = "");
   ~InputRecorder();
 
   // Call once per frame after the backend filled the input, before the frame runs.
@@ -95,6 +101,9 @@ class InputReplay {
   const std::map<std::string, std::string>& meta() const { return _meta; }
   // Empty if the header does not hold the key.
   std::string Meta(const std::string& key) const;
+  // The preferences file's text the recorded run started from; empty when the
+  // recording does not carry it.
+  const std::string& startPreferences() const { return _startPreferences; }
   int64_t frameCount() const { return _frameCount; }
   int64_t framesPlayed() const { return _next; }
   bool finished() const { return _next >= frameCount(); }
@@ -107,6 +116,7 @@ class InputReplay {
   std::string _text;
   size_t _cursor = 0, _end = 0;
   std::map<std::string, std::string> _meta;
+  std::string _startPreferences;
   InputFrameState _state;
   int64_t _frameCount = 0;
   int64_t _next = 0;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/data/Fields.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -40,6 +41,7 @@ void CharacterBody::Fields(FieldVisitor& v) {
   v("jumpMaxPreGroundedTime", jumpMaxPreGroundedTime);
   v("jumpMaxCount", jumpMaxCount);
   v("interpolate", interpolate);
+  v("fallRecoveryHeight", fallRecoveryHeight);
   if (v.reading()) {
     auto& c = v.context();
     if (!(radius > 0)) c.Fail("radius must be above 0");
@@ -58,6 +60,7 @@ void CharacterBody::OnEnable() {
   _world = &PhysicsWorld::Get();
   // Enabling (again) puts the body where its Transform is.
   _position = _prevPosition = _lastWritten = transform().position();
+  _lastSafePosition = _position;
   _hasPose = true;
   Collider::OnEnable();
 }
@@ -155,6 +158,30 @@ bool CharacterBody::Walkable(Vec3 hitPoint, Vec3 normal, Vec3 feet) const {
   return false;
 }
 
+// A corner only holds the body if the body could get up onto the ground behind
+// it. Under a low ceiling (the counter below the kiosk roof) it cannot: the
+// round bottom would perch on the edge with the head against the ceiling, the
+// step-up blocked and the walk blocked by the edge, for as long as nobody walks
+// back. Refused, the corner is a steep slope and the fall slides off it.
+bool CharacterBody::RoomToStand(Vec3 feet, Vec3 hitPoint, Vec3 normal) const {
+  if (normal.y >= std::cos(slopeLimit * DEG2RAD)) return true;  // flat enough: the body is already on it
+  const float rise = hitPoint.y + skinWidth - feet.y;
+  if (rise <= 0) return true;
+  float f;
+  Vec3 n, h;
+  return !Sweep(feet, feet + UP * rise, f, n, h);
+}
+
+bool CharacterBody::GroundUnderMiddle(Vec3 feet) const {
+  const float minUp = std::cos(slopeLimit * DEG2RAD);
+  for (auto& hit : _world->RaycastAll(feet + UP * 0.05f, -UP, 0.05f + stepOffset, _world->CollisionMask(gameObject().layer),
+                                      QueryTriggerInteraction::Ignore)) {
+    if (hit.object && hit.object->transform().IsChildOf(&transform())) continue;
+    return hit.normal.y >= minUp;
+  }
+  return false;
+}
+
 bool CharacterBody::ProbeGround(float distance, Vec3& ground, Vec3& normal) {
   float f;
   Vec3 n, h;
@@ -186,9 +213,21 @@ void CharacterBody::Depenetrate() {
   }
 }
 
+bool CharacterBody::RecoverFromFall() {
+  if (!(_position.y < fallRecoveryHeight)) return false;
+  const Vec3 lost = _position;
+  Log::Warning("Physics", "'" + gameObject().name + "' fell out of the world at (" + std::to_string(lost.x) + ", " +
+                              std::to_string(lost.y) + ", " + std::to_string(lost.z) +
+                              "): back at the last place it stood");
+  _velocity = {};
+  TeleportPosition(_lastSafePosition, false, true);
+  return true;
+}
+
 void CharacterBody::FixedStep(float dt) {
   if (!_world || dt <= 0) return;
   SyncFromTransform();
+  RecoverFromFall();
   PreSimulationStep(dt);
   Depenetrate();
   _prevPosition = _position;
@@ -253,7 +292,8 @@ void CharacterBody::FixedStep(float dt) {
     // Ground higher than one step above where the step began is an obstacle,
     // however the capsule happens to perch on its edge.
     const float highestGround = _position.y + stepOffset + skinWidth + 1e-3f;
-    if (drop > 0 && Sweep(p, p - UP * drop, f, n, h) && h.y <= highestGround && Walkable(h, n, p)) {
+    if (drop > 0 && Sweep(p, p - UP * drop, f, n, h) && h.y <= highestGround && Walkable(h, n, p) &&
+        RoomToStand(p - UP * std::max(0.0f, f * drop - skinWidth), h, n)) {
       p -= UP * std::max(0.0f, f * drop - skinWidth);
       landed = true;
       groundPoint = h;
@@ -270,6 +310,9 @@ void CharacterBody::FixedStep(float dt) {
   _world->PlaceCharacter(*this, p);
   if (_grounded) {
     _groundNormal = groundNormal;
+    // Somewhere to come back to after a fall: ground under the middle of the
+    // body, not the corner of a ledge the round bottom still rests on.
+    if (landed && GroundUnderMiddle(p)) _lastSafePosition = p;
     _fallingTime = 0;
     _jumpCount = 0;
     _jumpedSinceGrounded = false;

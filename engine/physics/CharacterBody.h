@@ -42,6 +42,10 @@ class CharacterBody : public Collider {
   float jumpMaxPreGroundedTime = 0;       // seconds a request may wait for the jump to become possible
   int jumpMaxCount = 2;                   // jumps before landing again, the first included
   bool interpolate = true;                // smooth the Transform between physics steps
+  // A body whose feet sink below this height has left the world (a gap in a
+  // fence, a collider missing): it comes back where it last stood on flat
+  // ground instead of falling for the rest of the night.
+  float fallRecoveryHeight = -30;
 
   // --- state ---
   Vec3 position() const { return _position; }  // simulated feet position (the Transform may lag by < 1 step)
@@ -74,6 +78,10 @@ class CharacterBody : public Collider {
   // Raised on the step where the body lands (ground point, ground normal).
   Event<Vec3, Vec3> FoundGroundHandler;
 
+  // Where the body last stood with ground under its middle (its spawn place
+  // until it first lands).
+  Vec3 lastSafePosition() const { return _lastSafePosition; }
+
  protected:
   // Runs at the start of every simulation step (the game stops the walk here).
   virtual void PreSimulationStep(float dt) {}
@@ -85,9 +93,13 @@ class CharacterBody : public Collider {
   bool Sweep(Vec3 from, Vec3 to, float& fraction, Vec3& normal, Vec3& point) const;
   Vec3 Slide(Vec3 p, Vec3 move, bool flat = false) const;
   bool Walkable(Vec3 hitPoint, Vec3 normal, Vec3 capsuleBottom) const;
+  bool RoomToStand(Vec3 feet, Vec3 hitPoint, Vec3 normal) const;
+  bool GroundUnderMiddle(Vec3 feet) const;
   bool ProbeGround(float distance, Vec3& ground, Vec3& normal);
   void SyncFromTransform();
   void Depenetrate();
+  // Below fallRecoveryHeight: back to the last safe place. True if it moved.
+  bool RecoverFromFall();
 
   PhysicsWorld* _world = nullptr;
   Vec3 _position, _prevPosition, _lastWritten;
@@ -103,6 +115,7 @@ class CharacterBody : public Collider {
   bool _jumpConsumed = false;   // this request already jumped
   float _jumpRequestAge = 0;
   float _jumpImpulse = 5;
+  Vec3 _lastSafePosition;
 };
 
 }  // namespace engine

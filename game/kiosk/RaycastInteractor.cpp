@@ -46,11 +46,13 @@ void RaycastInteractor::Update() {
                                                  engine::LayerMask::DEFAULT_RAYCAST_LAYERS);
 
   if (!_inHandItem) {
-    // A switched-off thing (the open shawarma before the board is complete) is passed over.
+    // A switched-off thing (the open shawarma before the board is complete)
+    // is found and shows its prompt and outline like any other; only its
+    // per-frame step is off, so a hold on it never completes.
     InterectableItem* found = nullptr;
     if (hit && hit->object)
       if (auto* item = hit->object->GetComponent<InterectableItem>();
-          item && item->enabled() && item->maxInteractDistance >= hit->distance)
+          item && item->maxInteractDistance >= hit->distance)
         found = item;
     if (!found) {
       ClearCurrentInteractable();

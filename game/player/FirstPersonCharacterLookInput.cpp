@@ -4,9 +4,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Fields.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
+#include "game/player/DesktopInput.h"
 #include "game/shell/PlatformControll.h"
 
 using namespace engine;
@@ -42,6 +45,9 @@ void FirstPersonCharacterLookInput::Update() {
   if (!_enabled) return;
   IMovementInput* source = Source();
   if (!source) return;
+  // The mouse looks only while the cursor is captured: a free cursor is for
+  // clicking, and moving it to a button must not turn the view behind it.
+  if (dynamic_cast<DesktopInput*>(source) && Engine::Get().input().cursorLockState != CursorLockMode::Locked) return;
   const Vec2 r = source->ReadCameraRotateInput();
 
   const float yaw = r.x * _sencScale * mouseSensitivity.x;

@@ -1,7 +1,8 @@
 #pragma once
 // The look controller on the player body: turns the body left and right and
 // tilts the camera up and down from the input source's look input, every
-// frame (before the bootstrap has finished too).
+// frame (before the bootstrap has finished too). With the keyboard-and-mouse
+// source the mouse turns the view only while the cursor is captured.
 //
 // Pitch is counted positive downwards, as the settings and the look rules
 // think of it: a swipe or mouse movement upwards makes it smaller and the

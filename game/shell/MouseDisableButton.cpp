@@ -33,6 +33,39 @@ void CaptureCursor() {
 
 MouseDisableButton::~MouseDisableButton() {
   if (Button* b = _button.Get()) b->onClick.Unsubscribe(_clickSubscription);
+  if (s_active == this) s_active = nullptr;
+}
+
+void MouseDisableButton::OnDestroy() {
+  if (s_active == this) s_active = nullptr;
+}
+
+void MouseDisableButton::RequestFreeCursor() {
+  ++s_freeCursorRequests;
+  if (s_active) s_active->ApplyCursor();
+}
+
+void MouseDisableButton::ReleaseFreeCursor() {
+  if (s_freeCursorRequests > 0) --s_freeCursorRequests;
+  if (s_active) s_active->ApplyCursor();
+}
+
+void MouseDisableButton::ApplyCursor() {
+  bool free;
+  if (s_freeCursorRequests > 0) {
+    free = !_capturedOverWindow;
+  } else {
+    _capturedOverWindow = false;
+    free = _mouseEnabled;
+  }
+  // While a window is up the toggle shows what the cursor does; otherwise
+  // what the player chose (the ad flow's freeing leaves it as it was).
+  if (Image* img = _buttonImage.Get())
+    img->SetColor((s_freeCursorRequests > 0 ? free : _mouseEnabled) ? FREE_COLOR : CAPTURED_COLOR);
+  if (free || _freedForAd)
+    FreeCursor();
+  else
+    CaptureCursor();
 }
 
 void MouseDisableButton::Start() {
@@ -40,6 +73,7 @@ void MouseDisableButton::Start() {
     gameObject().SetActive(false);
     return;
   }
+  s_active = this;
   _button = gameObject().GetComponent<Button>();
   _buttonImage = gameObject().GetComponent<Image>();
   if (!_button)
@@ -57,21 +91,23 @@ void MouseDisableButton::Update() {
 }
 
 void MouseDisableButton::OnButtonClick() {
-  if (_mouseEnabled) {
-    _mouseEnabled = false;
-    if (Image* img = _buttonImage.Get()) img->SetColor(CAPTURED_COLOR);
-    CaptureCursor();
-  } else {
-    _mouseEnabled = true;
-    if (Image* img = _buttonImage.Get()) img->SetColor(FREE_COLOR);
-    FreeCursor();
-  }
+  // Over a window the player may still capture the cursor to look around
+  // (and free it again); the choice made before the window comes back after it.
+  if (s_freeCursorRequests > 0)
+    _capturedOverWindow = !_capturedOverWindow;
+  else
+    _mouseEnabled = !_mouseEnabled;
+  ApplyCursor();
 }
 
 void MouseDisableButton::EnableMouse() {
-  if (!_mouseEnabled) FreeCursor();
+  if (_mouseEnabled) return;
+  _freedForAd = true;
+  ApplyCursor();
 }
 
 void MouseDisableButton::DisableMouse() {
-  if (!_mouseEnabled) CaptureCursor();
+  if (_mouseEnabled) return;
+  _freedForAd = false;
+  ApplyCursor();
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "game/visitors/DialogsUI.h"
+#include "game/visitors/Human.h"
 
 LO_REGISTER_COMPONENT(DialogManager);
 
@@ -88,6 +89,26 @@ void DialogManager::ShowQuestion(const std::string& questionKey) {
   if (engine::Button* agree = ui->QuestionAgreeButton.Get()) _agreeId = agree->onClick.Subscribe([this] { OnAgree(); });
   if (engine::Button* refuse = ui->QuestionRefuseButton.Get())
     _refuseId = refuse->onClick.Subscribe([this] { OnRefuse(); });
+  _questionVisitor = ui->currentClient();
+  _questionHasVisitor = _questionVisitor.Get() != nullptr;
+  StopSequence(_watch);
+  if (_questionHasVisitor) _watch = StartSequence(WatchQuestionVisitor());
+}
+
+bool DialogManager::QuestionVisitorLeft() const {
+  if (!_questionHasVisitor) return false;
+  Human* visitor = _questionVisitor.Get();
+  return !visitor || visitor->isLeaving();
+}
+
+engine::Sequence DialogManager::WatchQuestionVisitor() {
+  co_await engine::WaitUntil([this] { return !questionOpen() || QuestionVisitorLeft(); });
+  if (questionOpen()) EndQuestionWithoutAnswer();
+}
+
+void DialogManager::EndQuestionWithoutAnswer() {
+  RemoveQuestionHandlers();
+  if (DialogsUI* ui = _dialogsUI.Get()) ui->EndQuestion();
 }
 
 void DialogManager::RemoveQuestionHandlers() {
@@ -102,12 +123,16 @@ void DialogManager::RemoveQuestionHandlers() {
 }
 
 void DialogManager::OnAgree() {
+  // A click in the frame the visitor turned away answers nobody.
+  if (QuestionVisitorLeft()) return EndQuestionWithoutAnswer();
   if (DialogsUI* ui = _dialogsUI.Get()) ui->DisableQuestion();
   RemoveQuestionHandlers();
   StartSequence(StartDialogAfterAgree());
 }
 
 void DialogManager::OnRefuse() {
+  // Refusing a visitor who already left must not send the next one away.
+  if (QuestionVisitorLeft()) return EndQuestionWithoutAnswer();
   if (DialogsUI* ui = _dialogsUI.Get()) ui->DisableQuestion();
   RemoveQuestionHandlers();
   PlayerRefuseQuestionHandler.Raise();
@@ -115,5 +140,7 @@ void DialogManager::OnRefuse() {
 
 engine::Sequence DialogManager::StartDialogAfterAgree() {
   co_await engine::Wait(AFTER_AGREE_DELAY);
+  // The visitor who agreed may have been sent off meanwhile: nobody is left to order.
+  if (QuestionVisitorLeft()) co_return;
   PlayFrom(_dialogs, "_dialogs", true);
 }

@@ -28,6 +28,7 @@ struct AllDialogWords {
 };
 
 class DialogsUI;
+class Human;
 
 class DialogManager : public engine::Component, public engine::SingleInstance<DialogManager> {
   LO_COMPONENT(DialogManager)
@@ -51,7 +52,9 @@ class DialogManager : public engine::Component, public engine::SingleInstance<Di
   void PlayDialogAfterBuyShawarma();
   void PlayDialogAfterCloseShutter();
 
-  // A question is on screen and waits for one of the two answers.
+  // A question is on screen and waits for one of the two answers. It ends
+  // with its visitor too: once that visitor leaves (the shutter, the card
+  // reader) or is gone, the question closes without an answer.
   bool questionOpen() const { return _agreeId != 0 || _refuseId != 0; }
 
   engine::Event<> PlayerRefuseQuestionHandler;
@@ -66,6 +69,11 @@ class DialogManager : public engine::Component, public engine::SingleInstance<Di
   void OnRefuse();
   engine::Sequence StartDialogAfterAgree();
   void RemoveQuestionHandlers();
+  // The visitor who asked has left (or was never there to watch: false).
+  bool QuestionVisitorLeft() const;
+  engine::Sequence WatchQuestionVisitor();
+  // Ends the question of a visitor who left: no answer is raised.
+  void EndQuestionWithoutAnswer();
   // Plays one conversation drawn from `pool`; false (with an error) when it is empty.
   bool PlayFrom(const std::vector<AllDialogWords>& pool, const char* poolName, bool isBuyDialigs);
 
@@ -77,4 +85,9 @@ class DialogManager : public engine::Component, public engine::SingleInstance<Di
 
   engine::SubscriptionId _agreeId = 0;
   engine::SubscriptionId _refuseId = 0;
+  // The visitor at the window when the question was asked (none in scenes
+  // without visitors) and whether there was one to follow.
+  engine::Ref<Human> _questionVisitor;
+  bool _questionHasVisitor = false;
+  engine::SequenceHandle _watch;
 };

@@ -11,6 +11,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/visitors/Human.h"
 #include "game/visitors/HumansSpawner.h"
+#include "game/visitors/OrderTicket.h"
 
 LO_REGISTER_COMPONENT(DialogsUI);
 
@@ -31,9 +32,16 @@ void DialogsUI::Fields(engine::FieldVisitor& v) {
   v("_words", _words);
   v("MessageCanvasGroup", MessageCanvasGroup);
   v("TimeView", TimeView);
+  v("_orderTicket", _orderTicket);
 }
 
 void DialogsUI::SetHumansSpawner(HumansSpawner* spawner) { _humansSpawner = spawner; }
+void DialogsUI::SetOrderTicket(OrderTicket* ticket) { _orderTicket = ticket; }
+
+Human* DialogsUI::currentClient() const {
+  HumansSpawner* spawner = _humansSpawner.Get();
+  return spawner ? spawner->curClient() : nullptr;
+}
 void DialogsUI::SetWords(engine::Text* words) { _words = words; }
 
 std::string DialogsUI::ComposeMessage(const std::string& label, const std::string& body,
@@ -86,6 +94,14 @@ void DialogsUI::ShowWords(const Dialog& dialog, bool isInfoAboutOrder) {
 
 engine::Sequence DialogsUI::ShowWordsSequence(Dialog dialog, bool isInfoAboutOrder) {
   if (!ShowPanel(LoadTextMessage(dialog, isInfoAboutOrder))) co_return;
+  // A line that takes the panel ends the question that was on it: its
+  // buttons must not stay under somebody else's words.
+  if (_questionShown) {
+    _questionShown = false;
+    SetButtonsActive(false);
+  }
+  if (isInfoAboutOrder)
+    if (OrderTicket* ticket = _orderTicket.Get()) ticket->Show(currentClient());
   co_await engine::Wait(static_cast<float>(TimeView));
   DeactivateMessage();
 }
@@ -103,10 +119,21 @@ void DialogsUI::DeactivateMessage() {
 
 void DialogsUI::ShowQuestion(const std::string& dialogKey) {
   if (!ShowPanel(Localized(dialogKey))) return;
+  _questionShown = true;
   SetButtonsActive(true);
 }
 
-void DialogsUI::DisableQuestion() { StartSequence(DisableQuestionSequence()); }
+void DialogsUI::DisableQuestion() {
+  _questionShown = false;
+  StartSequence(DisableQuestionSequence());
+}
+
+void DialogsUI::EndQuestion() {
+  SetButtonsActive(false);
+  if (!_questionShown) return;
+  _questionShown = false;
+  DeactivateMessage();
+}
 
 engine::Sequence DialogsUI::DisableQuestionSequence() {
   DeactivateMessage();

@@ -20,6 +20,8 @@ class CanvasGroup;
 class Text;
 }  // namespace engine
 class HumansSpawner;
+class Human;
+class OrderTicket;
 
 class DialogsUI : public engine::Component {
   LO_COMPONENT(DialogsUI)
@@ -42,6 +44,14 @@ class DialogsUI : public engine::Component {
   void ShowQuestion(const std::string& dialogKey);
   // Fades the question out and hides its buttons half a second later.
   void DisableQuestion();
+  // The question's visitor left without an answer: the buttons go at once, and
+  // the panel fades out unless a line has taken it meanwhile.
+  void EndQuestion();
+  // The question (not a line) is what the panel shows.
+  bool questionShown() const { return _questionShown; }
+
+  // The visitor at the window, or none.
+  Human* currentClient() const;
 
   // The text a line gets: label, ": ", body and, for the order line, the
   // localised names of `order`, each after a space, separated by commas.
@@ -52,6 +62,7 @@ class DialogsUI : public engine::Component {
   // For scenes built in code.
   void SetWords(engine::Text* words);
   void SetHumansSpawner(HumansSpawner* spawner);
+  void SetOrderTicket(OrderTicket* ticket);
 
  private:
   engine::Sequence ShowWordsSequence(Dialog dialog, bool isInfoAboutOrder);
@@ -66,5 +77,8 @@ class DialogsUI : public engine::Component {
 
   engine::Ref<HumansSpawner> _humansSpawner;
   engine::Ref<engine::Text> _words;
+  // Keeps the order in view after its line has faded (may be empty).
+  engine::Ref<OrderTicket> _orderTicket;
   engine::TweenHandle _tweenMessage;
+  bool _questionShown = false;
 };

@@ -38,6 +38,7 @@ struct BootTest : ::testing::Test {
     o.headless = true;
     o.seed = 42;
     o.dataDir = dataDir.string();
+    o.systemLanguageCode = "en";  // headless runs read the machine's locale; these texts are English
     return o;
   }
   // Stores the save map as a previous run would have left it.

@@ -38,11 +38,19 @@ class PlayFixture : public ::testing::Test {
     o.headless = true;
     o.seed = seed;
     o.controls = "desktop";
+    o.systemLanguageCode = "en";  // the machine's own locale must not change the texts
     o.dataDir = dataDir.string();
     session = std::make_unique<lastorder::Session>(o);
     std::string error;
     ASSERT_TRUE(session->Start(error)) << error;
     ASSERT_TRUE(session->RunUntilReady());
+    // The cursor starts free; the mouse looks around once Tab captures it.
+    session->SetInputScript([](engine::Input& in) { in.KeyDown(engine::Key::Tab); });
+    session->Step();
+    session->SetInputScript([](engine::Input& in) { in.KeyUp(engine::Key::Tab); });
+    session->Step();
+    session->SetInputScript(nullptr);
+    ASSERT_EQ(session->engine().input().cursorLockState, engine::CursorLockMode::Locked);
   }
   void TearDown() override {
     session.reset();

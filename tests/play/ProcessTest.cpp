@@ -61,3 +61,34 @@ TEST(ProcessTest, WithNoDisplayItSaysSoInOneLine) {
   EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
   std::filesystem::remove_all(dir);
 }
+
+TEST(ProcessTest, AReplayWhoseHeaderHasABadSeedOrControlsIsRefused) {
+  struct Case {
+    const char* meta;
+    const char* says;
+  };
+  const Case cases[] = {
+      {R"({"seed":"12abc","controls":"desktop"})", "the seed in its header is \"12abc\""},
+      {R"({"seed":"-5"})", "the seed in its header is \"-5\""},
+      {R"({"seed":"99999999999999999999999"})", "the seed in its header is \"99999999999999999999999\", not a whole"},
+      {R"({"seed":"7","controls":"joystick"})", "the controls in its header are \"joystick\""},
+      {R"({"controls":""})", "the controls in its header are \"\""},
+  };
+  std::string dir = TempDir("lo_badreplay_");
+  std::filesystem::create_directories(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meta);
+    const std::string file = dir + "/bad.jsonl";
+    {
+      FILE* f = fopen(file.c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      fprintf(f, "{\"format\":\"last-order-input\",\"version\":1,\"meta\":%s}\n{\"dt\":0.0166666675}\n", c.meta);
+      fclose(f);
+    }
+    Result r = RunGame("--headless --replay " + file + " --data-dir " + dir + "/data");
+    EXPECT_NE(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("last-order: " + file + ": " + c.says), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/data/preferences.json")) << "refused before the run";
+  }
+  std::filesystem::remove_all(dir);
+}

@@ -1,6 +1,7 @@
 #include "engine/platform/common/PlatformServices.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <map>
 
 #include "engine/scene/Engine.h"
@@ -28,6 +29,19 @@ std::string PlatformServices::LanguageNameFromCode(const std::string& code) {
   }
   auto it = names.find(lang);
   return it == names.end() ? UNKNOWN_LANGUAGE : it->second;
+}
+
+std::string PlatformServices::LocaleFromEnvironment() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) continue;
+    std::string code = v;
+    // LANGUAGE is a list of preferences: "uk:ru:en".
+    code = code.substr(0, code.find(':'));
+    if (code.empty() || code == "C" || code == "POSIX" || code.rfind("C.", 0) == 0) continue;
+    return code;
+  }
+  return "";
 }
 
 void PlatformServices::SetDataDirectory(const std::string& path) {

@@ -23,6 +23,10 @@ class PlatformServices : public Subsystem {
   // ISO 639-1 code (case and any region or encoding suffix ignored) to the
   // language's English name; "Unknown" for codes it does not know.
   static std::string LanguageNameFromCode(const std::string& code);
+  // The user's locale as the environment gives it, for runs without a window:
+  // LC_ALL, LC_MESSAGES, LANG, then the first of LANGUAGE, the first one set
+  // and naming a language ("C" and "POSIX" name none). Empty when none does.
+  static std::string LocaleFromEnvironment();
 
   bool internetReachable() const { return _internetReachable; }
   void SetInternetReachable(bool reachable) { _internetReachable = reachable; }

@@ -147,6 +147,26 @@ TEST(InputRecording, ReplayGivesBackEveryFrameBitForBit) {
   EXPECT_TRUE(s[4].up[size_t(Key::W)] && s[4].down[size_t(Key::W)] && s[4].held[size_t(Key::W)]);
 }
 
+TEST(InputRecording, TheStartingPreferencesTravelInTheHeader) {
+  const std::string prefs = R"({"Lang":"German","Saves":"{\"OnboardingEnded\":\"1\"}","Volume":0.5})";
+  for (const std::string& given : {prefs, std::string()}) {
+    SCOPED_TRACE(given.empty() ? "without" : "with");
+    std::string path = TempPath("prefs.rec"), error;
+    auto rec = InputRecorder::Open(path, error, {{"seed", "1"}}, given);
+    ASSERT_TRUE(rec) << error;
+    Input in;
+    rec->RecordFrame(1 / 60.f, in);
+    rec->Close();
+    auto replay = InputReplay::Open(path, error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->startPreferences(), given) << "the same text, byte for byte";
+    EXPECT_EQ(replay->frameCount(), 1);
+  }
+  std::string error;
+  EXPECT_FALSE(InputRecorder::Open(TempPath("bad.rec"), error, {}, "[1, 2]"));
+  EXPECT_NE(error.find("not a JSON object"), std::string::npos) << error;
+}
+
 TEST(InputRecording, FramesHoldOnlyWhatChanged) {
   std::string path = TempPath("diff.rec");
   std::string error;
@@ -202,6 +222,8 @@ TEST(InputRecording, BadRecordingsAreRefusedWithFileLineAndReason) {
       {"bad phase", header + "{\"dt\":0.016,\"touches\":[[1,2,3,0,0,\"x\"]]}\n",
        "bad.rec: line 2: unknown touch phase \"x\""},
       {"zero screen", header + "{\"dt\":0.016,\"screen\":[0,720]}\n", "bad.rec: line 2: screen size must be positive"},
+      {"preferences not an object", "{\"format\":\"last-order-input\",\"version\":1,\"preferences\":\"Lang\"}\n",
+       "bad.rec: line 1: \"preferences\" must be an object"},
   };
   for (auto& c : cases) {
     std::string error;

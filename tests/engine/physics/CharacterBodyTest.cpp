@@ -309,3 +309,66 @@ TEST_F(CharacterBodyTest, ClosingShutterPushesTheBodyOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kiosk's serving counter under its low roof: the counter top (0.93 m)
+// leaves less room below the roof (2.5 m) than the body is tall, so nobody can
+// stand on it. A double jump towards it ends on the floor again, however the
+// capsule's round bottom meets the counter's edge on the way down.
+TEST_F(CharacterBodyTest, DoubleJumpAgainstACounterUnderALowRoofFallsBackToTheFloor) {
+  Floor();
+  Box("Counter", {0, 0.465f, 0.5f}, {4, 0.93f, 1});  // front edge at z = 0, top at 0.93
+  Box("Roof", {0, 2.6f, 0}, {4, 0.2f, 6});           // underside at 2.5
+  for (float start : {-0.6f, -0.9f, -1.2f}) {
+    SCOPED_TRACE(start);
+    Spawn({0, 0.01f, start});
+    Settle();
+    body->SetMovementDirection({0, 0, 1});
+    body->Jump();
+    Frames(12);
+    body->StopJumping();
+    Frames(1);
+    body->Jump();  // the second jump in the air
+    Frames(30);
+    body->StopJumping();
+    int stuck = 0;
+    for (int i = 0; i < 180; ++i) {
+      engine.Frame(DT);
+      if (body->IsGrounded() && body->position().y > 0.3f) ++stuck;
+    }
+    EXPECT_EQ(stuck, 0) << "stood on the counter's edge at y " << body->position().y;
+    EXPECT_NEAR(body->position().y, body->skinWidth, 0.01f) << "back on the floor";
+    EXPECT_LT(body->position().z, -body->radius + 0.01f);
+    SceneObject::Destroy(&body->gameObject());
+    Frames(1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharacterBodyTest, FallingOutOfTheWorldBringsTheBodyBackWhereItLastStood) {
+  Box("Island", {0, -0.5f, 0}, {4, 1, 4});  // nothing around it, edge at x = 2
+  Spawn({1, 0.01f, 0});
+  Settle();
+  body->SetMovementDirection({1, 0, 0});
+  while (body->IsGrounded()) engine.Frame(DT);
+  body->SetMovementDirection({});
+  const Vec3 safe = body->lastSafePosition();
+  EXPECT_GT(safe.x, 1.0f);
+  EXPECT_LE(safe.x, 2.0f) << "on the island, not its corner";
+  float lowest = 0;
+  for (int i = 0; i < 240; ++i) {
+    engine.Frame(DT);
+    lowest = std::min(lowest, body->position().y);
+  }
+  EXPECT_LT(lowest, body->fallRecoveryHeight + 1) << "it did fall";
+  EXPECT_NEAR(body->position().x, safe.x, 1e-3f);
+  EXPECT_NEAR(body->position().y, body->skinWidth, 0.01f);
+  EXPECT_TRUE(body->IsGrounded());
+  EXPECT_EQ(body->velocity().y, 0.0f);
+}
+
+}  // namespace

@@ -55,6 +55,7 @@ struct MainSceneFixture : ::testing::Test {
     o.headless = true;
     o.seed = 9;
     o.dataDir = dataDir.string();
+    o.systemLanguageCode = "en";  // headless runs read the machine's locale; these texts are English
     session = std::make_unique<lastorder::Session>(o);
     std::string error;
     ASSERT_TRUE(session->Start(error)) << error;

@@ -78,15 +78,22 @@ TEST_F(LookTest, ThingBeyondReachTakesTheHighlightFromThePreviousOne) {
   EXPECT_FALSE(buttonShown(0));
 }
 
-TEST_F(LookTest, SwitchedOffThingOffersNothing) {
-  Add("[" + Thing("Box", 0, 2, 5) + "]");
-  Get<CountingThing>("Box")->engine::Component::SetEnabled(false);
+TEST_F(LookTest, SwitchedOffThingIsFoundAndShownButItsHoldNeverCompletes) {
+  Add("[" + Thing("Box", 0, 2, 5, 1) + "]");
+  auto* box = Get<CountingThing>("Box");
+  box->engine::Component::SetEnabled(false);
   Frame();
-  EXPECT_EQ(ray()->currentInteractable(), nullptr);
-  EXPECT_FALSE(outlined("Box"));
-  Get<CountingThing>("Box")->engine::Component::SetEnabled(true);
-  Frame();
-  EXPECT_EQ(ray()->currentInteractable(), Get<CountingThing>("Box"));
+  EXPECT_EQ(ray()->currentInteractable(), box);
+  EXPECT_TRUE(outlined("Box"));
+  EXPECT_TRUE(buttonShown(0));
+  EXPECT_EQ(buttonIcon(0), "icon_use");
+  HoldUntilUsed(2);
+  EXPECT_EQ(box->uses, 0) << "its per-frame step is off";
+  EXPECT_EQ(ring(), 0.0f);
+  // Switched on while looked at, the same look now fills the ring.
+  box->engine::Component::SetEnabled(true);
+  HoldUntilUsed(1);
+  EXPECT_EQ(box->uses, 1);
 }
 
 TEST_F(LookTest, ScreamerStartsWhenTheEmptyHandedLookMeetsIt) {

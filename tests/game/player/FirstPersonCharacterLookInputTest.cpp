@@ -24,9 +24,10 @@ struct LookTest : ControlsFixture {
   FirstPersonCharacter* body = nullptr;
   FirstPersonCharacterLookInput* look = nullptr;
   LookOnlyInput input;
+  Platform platform = Platform::Mobile;
 
   void SetUp() override {
-    Build(Platform::Mobile);
+    Build(platform);
     SceneObject* floor = scene->CreateObject("Floor");
     floor->transform().SetPosition({0, -0.5f, 0});
     floor->AddComponent<BoxCollider>()->size = {40, 1, 40};
@@ -46,7 +47,28 @@ struct LookTest : ControlsFixture {
     input.look = {};
   }
 };
+struct DesktopLookTest : LookTest {
+  void SetUp() override {
+    platform = Platform::Desktop;
+    LookTest::SetUp();
+    look->SetMovementInput(nullptr);  // the keyboard-and-mouse source
+  }
+};
 }  // namespace
+
+TEST_F(DesktopLookTest, TheMouseTurnsTheViewOnlyWhileTheCursorIsCaptured) {
+  const float heading = Heading(body->transform());
+  for (CursorLockMode free : {CursorLockMode::Confined, CursorLockMode::None}) {
+    engine.input().cursorLockState = free;  // free for clicking, as at the start
+    Frame([](Input& in) { in.MouseMove({700, 400}, {40, 20}); });
+    EXPECT_FLOAT_EQ(Heading(body->transform()), heading) << "a free cursor moves over the screen only";
+    EXPECT_EQ(look->pitch(), 0.0f);
+  }
+  engine.input().cursorLockState = CursorLockMode::Locked;
+  Frame([](Input& in) { in.MouseMove({640, 360}, {40, 0}); });
+  // 40 px is a "Mouse X" of 4, half of it with the defaults.
+  EXPECT_NEAR(Heading(body->transform()) - heading, 2, 1e-3f);
+}
 
 TEST_F(LookTest, YawAndPitchFollowSensitivityScaleAndInversion) {
   struct Case {

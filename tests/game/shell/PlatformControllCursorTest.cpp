@@ -1,6 +1,7 @@
 // The cursor toggle that belongs to the platform controls (MouseDisableButton).
 #include <gtest/gtest.h>
 
+#include "game/shell/FreeCursorWhileShown.h"
 #include "game/shell/MouseDisableButton.h"
 #include "tests/game/player/ControlsFixture.h"
 
@@ -88,4 +89,46 @@ TEST_F(PlatformControllCursorTest, OnMobileTheToggleIsGoneAndTabDoesNothing) {
   EXPECT_TRUE(toggle->mouseEnabled());
   EXPECT_EQ(cursor().lock, before.lock);
   EXPECT_EQ(cursor().visible, before.visible);
+}
+
+TEST_F(PlatformControllCursorTest, WindowsWithButtonsFreeTheCursorWhileTheyShowAndGiveItBack) {
+  Make(Platform::Desktop);
+  auto window = [&](const char* name) {
+    SceneObject* w = scene->CreateObject(name);
+    w->SetActive(false);
+    w->AddComponent<FreeCursorWhileShown>();
+    return w;
+  };
+  SceneObject* question = window("Question");
+  SceneObject* dieWindow = window("DieWindow");
+  Tab();
+  ExpectState(*this, false, "captured for looking");
+  question->SetActive(true);
+  EXPECT_EQ(cursor().lock, CursorLockMode::Confined) << "free to click an answer";
+  EXPECT_TRUE(cursor().visible);
+  EXPECT_EQ(image->color(), MouseDisableButton::FREE_COLOR) << "the toggle shows the cursor is free";
+  dieWindow->SetActive(true);
+  question->SetActive(false);
+  EXPECT_EQ(cursor().lock, CursorLockMode::Confined) << "one window still wants it";
+  SceneObject::Destroy(dieWindow);
+  Frame();
+  ExpectState(*this, false, "captured again after the last window, as before it");
+  EXPECT_EQ(MouseDisableButton::freeCursorRequests(), 0);
+
+  // Over a window Tab still captures the cursor to look around, and frees it again.
+  question->SetActive(true);
+  Tab();
+  EXPECT_EQ(cursor().lock, CursorLockMode::Locked);
+  EXPECT_EQ(image->color(), MouseDisableButton::CAPTURED_COLOR);
+  Tab();
+  EXPECT_EQ(cursor().lock, CursorLockMode::Confined);
+  Tab();
+  question->SetActive(false);
+  ExpectState(*this, false, "the choice from before the window");
+
+  // A player who left the cursor free keeps it free after a window.
+  Tab();
+  question->SetActive(true);
+  question->SetActive(false);
+  ExpectState(*this, true, "free, as the player chose");
 }

@@ -23,6 +23,7 @@
 #include "game/visitors/DialogsUI.h"
 #include "game/visitors/Human.h"
 #include "game/visitors/HumansSpawner.h"
+#include "game/visitors/OrderTicket.h"
 
 namespace {
 
@@ -61,14 +62,20 @@ const char* SCENE = R"({"objects": [
   {"id": "ui", "name": "DialogCanvas", "rectTransform": {},
    "components": [{"type": "Canvas"},
      {"type": "DialogsUI", "QuestionAgreeButton": "agree", "QuestionRefuseButton": "refuse",
-      "_humansSpawner": "spawner", "_words": "words", "MessageCanvasGroup": "panel"}],
+      "_humansSpawner": "spawner", "_words": "words", "MessageCanvasGroup": "panel", "_orderTicket": "ticket"}],
    "children": [
      {"id": "panel", "name": "Panel", "active": false, "rectTransform": {}, "components": [{"type": "CanvasGroup"}],
       "children": [{"id": "words", "name": "Words", "rectTransform": {}, "components": [{"type": "Text"}]}]},
      {"id": "agree", "name": "Agree", "active": false, "rectTransform": {},
       "components": [{"type": "Image"}, {"type": "Button"}]},
      {"id": "refuse", "name": "Refuse", "active": false, "rectTransform": {},
-      "components": [{"type": "Image"}, {"type": "Button"}]}]},
+      "components": [{"type": "Image"}, {"type": "Button"}]},
+     {"id": "ticket", "name": "Ticket", "rectTransform": {},
+      "components": [{"type": "OrderTicket", "_card": "card", "_items": "items"}],
+      "children": [{"id": "card", "name": "Card", "active": false, "rectTransform": {},
+                    "components": [{"type": "CanvasGroup"}, {"type": "HideShow"}],
+                    "children": [{"id": "items", "name": "Items", "rectTransform": {},
+                                  "components": [{"type": "Text"}]}]}]}]},
   {"id": "street", "name": "Street", "children": [
     {"id": "spawn", "name": "Spawn", "transform": {"position": [-20, 0, 7]}},
     {"id": "spot", "name": "Spot", "transform": {"position": [0, 0, 1]}},
@@ -313,6 +320,60 @@ TEST_F(DialogsFixture, AnEmptyPoolSaysSoAndShowsNothing) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "_dialogsAfterBuySawarma is empty"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "_dialogsAfterCloseShutter is empty"));
   EXPECT_FALSE(PanelShown());
+}
+
+// The visitor who asked leaves another way (here a wrong sale at the card
+// reader; the shutter sends it off the same way) or is simply gone.
+TEST_F(DialogsFixture, AQuestionEndsWithItsVisitorAndALateAnswerDoesNothing) {
+  for (bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "visitor gone" : "visitor leaving");
+    Human* visitor = VisitorWanting({"Cola"});
+    ASSERT_NE(visitor, nullptr);
+    manager->StartDialog(true);
+    Seconds(0.6f);
+    ASSERT_TRUE(ButtonsShown());
+    if (destroyed)
+      SceneObject::Destroy(&visitor->gameObject());
+    else
+      visitor->OnBuy({});
+    engine.Frame(DT);
+    engine.Frame(DT);
+    EXPECT_FALSE(manager->questionOpen());
+    EXPECT_TRUE(ButtonsHidden()) << "the buttons go with the question";
+    Seconds(0.6f);
+    EXPECT_FALSE(PanelShown()) << "the question fades with its visitor";
+    Click("Refuse");
+    Click("Agree");
+    EXPECT_EQ(refusals, 0) << "a late refuse sends nobody away";
+    Seconds(3.5f);
+    EXPECT_FALSE(PanelShown()) << "and a late agree orders nothing";
+    // The next visitor is not sent off by the old question.
+    scene->Find("Spawner")->GetComponent<HumansSpawner>()->RemoveHuman();
+    Seconds(15);
+  }
+}
+
+TEST_F(DialogsFixture, TheOrderTicketStaysWhileItsVisitorWaitsInThePlayersLanguage) {
+  Human* visitor = VisitorWanting({"Cola", "Shawarma"});
+  auto* ticket = scene->Find("DialogCanvas/Ticket")->GetComponent<OrderTicket>();
+  manager->StartDialog(false);
+  Seconds(5.9f);
+  EXPECT_FALSE(ticket->isShown()) << "not before the order is said";
+  Seconds(0.2f);
+  EXPECT_TRUE(ticket->isShown());
+  Seconds(20);
+  EXPECT_FALSE(PanelShown()) << "the order line is long gone";
+  EXPECT_TRUE(ticket->isShown());
+  EXPECT_TRUE(scene->Find("DialogCanvas/Ticket/Card")->activeSelf());
+  EXPECT_EQ(scene->Find("DialogCanvas/Ticket/Card/Items")->GetComponent<Text>()->text(),
+            "\u2022 Cola\n\u2022 Shawarma");
+  engine.GetSubsystem<Localization>().SetLanguage("Russian");
+  EXPECT_EQ(ticket->itemsText(), "\u2022 Кола\n\u2022 Шаурма");
+  visitor->OnBuy({"Cola", "Shawarma"});
+  engine.Frame(DT);
+  EXPECT_FALSE(ticket->isShown()) << "it goes with its visitor";
+  Seconds(0.5f);
+  EXPECT_FALSE(scene->Find("DialogCanvas/Ticket/Card")->activeSelf());
 }
 
 }  // namespace

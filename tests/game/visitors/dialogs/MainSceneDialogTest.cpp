@@ -26,6 +26,7 @@ TEST(MainSceneDialog, TheFirstVisitorTalksAndItsLastLineListsTheShawarma) {
     o.headless = true;
     o.seed = 3;
     o.dataDir = dataDir.string();
+    o.systemLanguageCode = "en";  // headless runs read the machine's locale; these texts are English
     lastorder::Session s(o);
     std::string error;
     ASSERT_TRUE(s.Start(error)) << error;
