@@ -88,6 +88,15 @@ void SaveSystem::SaveInfo(const std::string& infoKey, const std::string& infoVal
 }
 
 void SaveSystem::ResetSaves() {
-  Prefs().DeleteKey(SAVES_KEY);
+  // The restart after a death starts the night over, but what belongs to the
+  // player rather than to the night survives it.
+  nlohmann::ordered_json kept = nlohmann::ordered_json::object();
+  for (const char* key : KEPT_ACROSS_RESET)
+    if (auto it = _saves.find(key); it != _saves.end() && it->is_string() && !it->get<std::string>().empty())
+      kept[key] = *it;
+  if (kept.empty())
+    Prefs().DeleteKey(SAVES_KEY);
+  else
+    Prefs().SetString(SAVES_KEY, kept.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
   _savesReseted = true;
 }

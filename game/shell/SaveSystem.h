@@ -13,6 +13,9 @@ class SaveSystem : public engine::Component, public engine::SingleInstance<SaveS
   LO_COMPONENT(SaveSystem)
  public:
   static constexpr const char* SAVES_KEY = "Saves";
+  // Keys that ResetSaves keeps: the lifetime play time (and, in one place, any
+  // other key that records what the player has, not how the night stands).
+  static constexpr const char* KEPT_ACROSS_RESET[] = {"BrindleTotalPlaytime"};
 
   // Registers (or, if a live store is already registered, destroys its own scene
   // object), then loads the map either way.
@@ -23,7 +26,8 @@ class SaveSystem : public engine::Component, public engine::SingleInstance<SaveS
   std::string GiveInfo(const std::string& infoKey, const std::string& defaultValue) const;
   // Adds or replaces the entry and writes the whole map under "Saves".
   void SaveInfo(const std::string& infoKey, const std::string& infoValue);
-  // Deletes "Saves" from the preferences; the map in memory stays as it is.
+  // Deletes "Saves" from the preferences, except the keys in KEPT_ACROSS_RESET;
+  // the map in memory stays as it is.
   void ResetSaves();
   bool savesReseted() const { return _savesReseted; }
 

@@ -33,7 +33,10 @@ using namespace engine;
 namespace {
 
 struct KioskWorkTest : PlayFixture {
-  void SetUp() override { StartRun(5, true); }
+  void SetUp() override {
+    StartRun(5, true);
+    session->Step();  // the scene's components start
+  }
 };
 
 TEST_F(KioskWorkTest, BuildsAShawarmaAndServesACola) {
@@ -50,7 +53,8 @@ TEST_F(KioskWorkTest, BuildsAShawarmaAndServesACola) {
       Work(Obj("Board")->transform().position() + Vec3{0, 0.06f, 0}, false, 300, [&] { return !ray()->inHandItem(); }));
   EXPECT_TRUE(cola->activeSelf());
   EXPECT_FALSE(Obj("Board/LavashView")->activeSelf()) << "the drink is not laid on the board";
-  // The visitor's cue: the look resting on the window.
+  // The visitor's cue: the look resting on the window, once the shutter is up.
+  ASSERT_TRUE(Use("ShutterButton", {0, 0, 0.02f}, [&] { return !Obj("RollerShutter")->activeSelf(); }));
   ASSERT_TRUE(Work(Obj("Window")->transform().position() + Vec3{0, 0.1f, 0}, false, 300,
                    [&] { return ray()->playerLookToWindow(); }));
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Runner.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -26,13 +28,18 @@
 class PlayFixture : public ::testing::Test {
  protected:
   // insideKiosk: a returning player ("OnboardingEnded" is "1"), who starts inside.
-  void StartRun(uint64_t seed, bool insideKiosk) {
+  void StartRun(uint64_t seed, bool insideKiosk) { StartRunWithSaves(seed, insideKiosk ? R"({"OnboardingEnded":"1"})" : ""); }
+  // savesJson: the save store's stored object (empty for a first run ever).
+  void StartRunWithSaves(uint64_t seed, const std::string& savesJson) {
     namespace fs = std::filesystem;
     dataDir = fs::temp_directory_path() / ("lo_play_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dataDir);
     fs::create_directories(dataDir);
-    if (insideKiosk) std::ofstream(dataDir / "preferences.json") << R"({"Saves": "{\"OnboardingEnded\":\"1\"}"})";
+    if (!savesJson.empty()) {
+      nlohmann::json prefs = {{"Saves", savesJson}};
+      std::ofstream(dataDir / "preferences.json") << prefs.dump();
+    }
     engine::Log::SetQuiet(getenv("LO_TEST_VERBOSE") == nullptr);
     lastorder::Options o;
     o.headless = true;
@@ -43,6 +50,7 @@ class PlayFixture : public ::testing::Test {
     session = std::make_unique<lastorder::Session>(o);
     std::string error;
     ASSERT_TRUE(session->Start(error)) << error;
+    if (beforeMainScene) beforeMainScene();
     ASSERT_TRUE(session->RunUntilReady());
     // The cursor starts free; the mouse looks around once Tab captures it.
     session->SetInputScript([](engine::Input& in) { in.KeyDown(engine::Key::Tab); });
@@ -116,6 +124,53 @@ class PlayFixture : public ::testing::Test {
     }
     return Work(o->transform().position() + offset, true, maxFrames, done);
   }
+  // Turns with the mouse towards the target and holds W once roughly facing it;
+  // true once the player's feet are within `reach` of it (horizontally).
+  bool WalkTo(engine::Vec3 target, float reach, int maxFrames) {
+    bool arrived = false;
+    FirstPersonCharacter& player = *LinkToPlayerInScene::Player();
+    session->SetInputScript([&](engine::Input& in) {
+      engine::Vec3 p = player.transform().position();
+      engine::Vec3 to{target.x - p.x, 0, target.z - p.z};
+      if (to.Length() < reach) {
+        arrived = true;
+        in.KeyUp(engine::Key::W);
+        return;
+      }
+      float diff = Wrap(Angles(to).x - Angles(player.transform().forward()).x);
+      in.MouseMove(in.mousePosition(), {std::clamp(-diff * 4.0f, -60.0f, 60.0f), 0});
+      if (std::fabs(diff) < 20)
+        in.KeyDown(engine::Key::W);
+      else
+        in.KeyUp(engine::Key::W);
+    });
+    for (int i = 0; i < maxFrames && !arrived; ++i) session->Step();
+    session->SetInputScript([](engine::Input& in) { in.KeyUp(engine::Key::W); });
+    session->Step();
+    session->SetInputScript(nullptr);
+    return arrived;
+  }
+  void Tap(engine::Key k) {
+    session->SetInputScript([k](engine::Input& in) { in.KeyDown(k); });
+    session->Step();
+    session->SetInputScript([k](engine::Input& in) { in.KeyUp(k); });
+    session->Step();
+    session->SetInputScript(nullptr);
+  }
+  // A left click with the mouse at the centre of an interface element on screen.
+  void ClickAt(engine::Vec2 screenPoint) {
+    session->SetInputScript([screenPoint](engine::Input& in) {
+      in.MouseMove(screenPoint, {0, 0});
+      in.MouseButton(0, true);
+    });
+    session->Step();
+    session->SetInputScript([screenPoint](engine::Input& in) {
+      in.MouseMove(screenPoint, {0, 0});
+      in.MouseButton(0, false);
+    });
+    session->Step();
+    session->SetInputScript(nullptr);
+  }
   std::string HeldKey() {
     InterectableItem* held = ray()->inHandItem();
     auto* item = held ? held->gameObject().GetComponent<CollectItem>() : nullptr;
@@ -124,7 +179,9 @@ class PlayFixture : public ::testing::Test {
   // Takes an item from a stock and looks it onto the board; true once the view shows.
   bool TakeAndLay(const std::string& stock, engine::Vec3 stockOffset, const std::string& key, const std::string& view) {
     if (!Use(stock, stockOffset, [&] { return HeldKey() == key; })) {
-      ADD_FAILURE() << "took no " << key << " from " << stock;
+      InterectableItem* seen = ray()->currentInteractable();
+      ADD_FAILURE() << "took no " << key << " from " << stock << "; the look rests on "
+                    << (seen ? seen->gameObject().name : std::string("nothing")) << ", holding \"" << HeldKey() << "\"";
       return false;
     }
     return Work(Obj("Board")->transform().position() + engine::Vec3{0, 0.06f, 0}, false, 300,
@@ -133,4 +190,6 @@ class PlayFixture : public ::testing::Test {
 
   std::filesystem::path dataDir;
   std::unique_ptr<lastorder::Session> session;
+  // Runs once the engine exists, before the loader scene's first frame (tests put their own services in).
+  std::function<void()> beforeMainScene;
 };

@@ -1,5 +1,5 @@
 // The night's first visitor served on the real main scene with scripted
-// keyboard and mouse: the visitor comes a second after the start, walks up
+// keyboard and mouse: the visitor comes a second after the shutter is up, walks up
 // and orders the shawarma once the player looks at the window; the shawarma
 // is built and wrapped, the card reader hands it over, and the visitor pays
 // 100 and walks off.
@@ -36,28 +36,36 @@ using namespace engine;
 namespace {
 
 struct ServeFirstVisitorTest : PlayFixture {
-  void SetUp() override { StartRun(9, true); }
+  void SetUp() override {
+    StartRun(9, true);
+    session->Step();  // the scene's components start
+  }
   HumansSpawner* spawner() { return Get<HumansSpawner>("HumansSpawner"); }
   int money() { return MyScripts::ResourcesManager::Instance()->GetResourceValue(MyScripts::EResourceType::Money); }
 };
 
 TEST_F(ServeFirstVisitorTest, FirstVisitorOrdersTheShawarmaAndPaysOneHundredAtTheCardReader) {
   ASSERT_NE(spawner(), nullptr);
-  Seconds(1.2f);
-  Ref<Human> visitor(spawner()->curClient());
-  ASSERT_TRUE(visitor) << "the first visitor comes a second after the start";
-  EXPECT_EQ(visitor->WantToBuy, std::vector<std::string>{"Shawarma"});
-  EXPECT_FALSE(visitor->isEnemy());
   int lives = Get<PlayerHealthManager>("PlayerHealthManager")->playerHealth();
 
+  // A returning player's lights are on; the lessons want the grill on, the meat
+  // filled and the shutter up before anybody comes.
   auto* lights = Get<KioskLightsControll>("KioskLights");
   ASSERT_NE(lights, nullptr);
-  ASSERT_TRUE(Use("LightSwitch", {0, 0, 0.03f}, [&] { return lights->lightEnabled(); })) << "lights on";
+  EXPECT_TRUE(lights->lightEnabled());
   auto* grill = Get<ShawarmaAppliance>("ShawarmaGrill");
   ASSERT_NE(grill, nullptr);
   ASSERT_TRUE(Use("GrillSwitch", {0, 0.06f, 0}, [&] { return grill->IsEnable; })) << "grill on";
   auto* meat = Get<CollectItemsSpawner>("Meat Tray");
   ASSERT_TRUE(Use("ShawarmaGrill", {0, 0.45f, 0.1f}, [&] { return meat->count() > 0; })) << "meat filled";
+  EXPECT_EQ(spawner()->spawnedCount(), 0);
+  ASSERT_TRUE(Use("ShutterButton", {0, 0, 0.02f}, [&] { return !Obj("RollerShutter")->activeSelf(); }))
+      << "shutter up";
+  Seconds(1.2f);
+  Ref<Human> visitor(spawner()->curClient());
+  ASSERT_TRUE(visitor) << "the first visitor comes a second after the spawner is switched on";
+  EXPECT_EQ(visitor->WantToBuy, std::vector<std::string>{"Shawarma"});
+  EXPECT_FALSE(visitor->isEnemy());
 
   // The visitor walks up to the window; a look at it then starts the order talk.
   for (int i = 0; i < 12 * 60 && visitor && visitor->isApproaching(); ++i) session->Step();

@@ -11,6 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
+#include "game/devices/Door.h"
+#include "game/devices/DoorLock.h"
+#include "game/devices/KioskLightsControll.h"
 #include "game/player/FirstPersonCharacter.h"
 #include "game/player/LinkToPlayerInScene.h"
 
@@ -23,38 +26,13 @@ struct WalkTest : PlayFixture {
   FirstPersonCharacter& Player() { return *LinkToPlayerInScene::Player(); }
   static float Yaw(Vec3 forward) { return std::atan2(-forward.x, -forward.z) * RAD2DEG; }
 
-  // Turns with the mouse towards the target and holds W once roughly facing it.
-  // Returns true once the player is within `reach` of it.
-  bool WalkTo(Vec3 target, float reach, int maxFrames) {
-    bool arrived = false;
-    session->SetInputScript([&](Input& in) {
-      Vec3 p = Player().transform().position();
-      Vec3 to{target.x - p.x, 0, target.z - p.z};
-      if (to.Length() < reach) {
-        arrived = true;
-        in.KeyUp(Key::W);
-        return;
-      }
-      float diff = Yaw(to) - Yaw(Player().transform().forward());
-      while (diff > 180) diff -= 360;
-      while (diff < -180) diff += 360;
-      // A mouse moved to the right turns right; clamp like a steady hand.
-      float pixels = std::clamp(-diff * 4.0f, -60.0f, 60.0f);
-      in.MouseMove(in.mousePosition(), {pixels, 0});
-      if (std::fabs(diff) < 20)
-        in.KeyDown(Key::W);
-      else
-        in.KeyUp(Key::W);
-    });
-    for (int i = 0; i < maxFrames && !arrived; ++i) {
-      session->Step();
-      if (getenv("LO_WALK_TRACE") && i % 30 == 0) {
-        Vec3 p = Player().transform().position();
-        fprintf(stderr, "%d: %.2f %.2f %.2f yaw %.1f\n", i, p.x, p.y, p.z, Yaw(Player().transform().forward()));
-      }
-    }
-    session->SetInputScript(nullptr);
-    return arrived;
+  // The first run's door opens once the lights are on (the breaker box is outside).
+  void OpenTheSideDoor() {
+    auto* lights = Obj("KioskLights")->GetComponent<KioskLightsControll>();
+    ASSERT_TRUE(Use("BreakerBox", {0.14f, 0.02f, 0}, [&] { return lights->lightEnabled(); }));
+    Door* door = Obj("KioskDoor")->GetComponent<Door>();
+    ASSERT_TRUE(Use("KioskDoor", {0.05f, 1.15f, 0.5f}, [&] { return door->isOpen(); }));
+    Seconds(0.4f);
   }
   void Hold(Key k, int frames) {
     session->SetInputScript([k](Input& in) { in.KeyDown(k); });
@@ -70,6 +48,7 @@ TEST_F(WalkTest, FromTheStreetThroughTheSideDoorIntoTheKiosk) {
   Vec3 start = Player().transform().position();
   EXPECT_GT(start.z, 4) << "the first run starts on the street";
   ASSERT_TRUE(WalkTo({3.2f, 0, -1.9f}, 0.3f, 900)) << "reached the side door from the street";
+  OpenTheSideDoor();
   ASSERT_TRUE(WalkTo({0.6f, 0, -1.9f}, 0.3f, 600)) << "walked in through the door opening";
   Vec3 inside = Player().transform().position();
   EXPECT_LT(inside.x, 1.9f);
@@ -84,6 +63,7 @@ TEST_F(WalkTest, FromTheStreetThroughTheSideDoorIntoTheKiosk) {
 
 TEST_F(WalkTest, WallsAndTheCounterStopThePlayer) {
   ASSERT_TRUE(WalkTo({3.2f, 0, -1.9f}, 0.3f, 900));
+  OpenTheSideDoor();
   ASSERT_TRUE(WalkTo({0.6f, 0, -1.9f}, 0.3f, 600));
   // Face the back wall and keep walking: the wall (inner face at z = -3) holds.
   ASSERT_FALSE(WalkTo({0.6f, 0, -6.0f}, 0.1f, 240)) << "walked through the back wall";

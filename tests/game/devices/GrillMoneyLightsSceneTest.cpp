@@ -43,14 +43,9 @@ struct MainSceneFixture : ::testing::Test {
     fs::remove_all(dataDir);
     fs::create_directories(dataDir);
     Log::SetQuiet(true);
-    {
-      // A returning player: the run starts inside the kiosk.
-      Engine e;
-      auto &prefs = e.GetSubsystem<Preferences>();
-      prefs.SetFilePath((dataDir / "preferences.json").string());
-      prefs.SetString("Saves", R"({"OnboardingEnded":"1"})");
-      ASSERT_TRUE(prefs.Save());
-    }
+    // A first run: the kiosk stays dark until the player switches it on (a
+    // returning player's run starts with the lights on). The test places the
+    // player itself.
     lastorder::Options o;
     o.headless = true;
     o.seed = 9;

@@ -103,6 +103,19 @@ TEST_F(SaveSystemTest, ResetSavesDropsTheStoredCopyOnly) {
   EXPECT_FALSE(saves->savesReseted());
 }
 
+TEST_F(SaveSystemTest, ResetSavesKeepsTheLifetimePlaytime) {
+  SaveSystem* saves = NewStore();
+  saves->SaveInfo("OnboardingEnded", "1");
+  saves->SaveInfo("BrindleTotalPlaytime", "42");
+  saves->SaveInfo("HealthCount", "0");
+  saves->ResetSaves();
+  EXPECT_EQ(prefs().GetString("Saves"), R"({"BrindleTotalPlaytime":"42"})");
+  saves = Reload(saves);
+  EXPECT_EQ(saves->GiveInfo("BrindleTotalPlaytime", "0"), "42") << "the restart after a death keeps the count";
+  EXPECT_EQ(saves->GiveInfo("OnboardingEnded", "0"), "0");
+  EXPECT_EQ(saves->GiveInfo("HealthCount", "5"), "5");
+}
+
 TEST_F(SaveSystemTest, SecondStoreDestroysItsOwnObject) {
   SaveSystem* first = NewStore("first");
   first->SaveInfo("MoneyInMap", "50");

@@ -38,6 +38,10 @@ TEST(MainSceneDialog, TheFirstVisitorTalksAndItsLastLineListsTheShawarma) {
     player->TeleportPosition({-0.2f, 0.12f, -1.0f}, false, true);
     player->transform().SetRotation(Quat::AngleAxis(180, Vec3::Up()));
 
+    // Where the lessons would have got to: the shutter up and the visitors let in.
+    main->Find("RollerShutter")->SetActive(false);
+    main->Find("HumansSpawner")->GetComponent<HumansSpawner>()->SetEnabled(true);
+
     SceneObject* panel = main->Find("DialogCanvas/MessagePanel");
     ASSERT_NE(panel, nullptr);
     Text* words = main->Find("DialogCanvas/MessagePanel/Words")->GetComponent<Text>();
