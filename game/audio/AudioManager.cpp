@@ -9,6 +9,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "game/shell/SaveSystem.h"
 
 LO_REGISTER_COMPONENT(AudioManager);
@@ -100,12 +101,28 @@ SourceAudio* AudioManager::NextEffectSource(const std::string& key) {
   return s;
 }
 
+void AudioManager::Flat(SourceAudio& source) {
+  if (source.SpatialBlend() != 0) source.SpatialBlend(0, 1);
+}
+
 void AudioManager::PlayEffect(const std::string& key) {
-  if (SourceAudio* s = NextEffectSource(key)) s->Play(key, 0);
+  if (SourceAudio* s = NextEffectSource(key)) {
+    Flat(*s);
+    s->Play(key, 0);
+  }
+}
+
+void AudioManager::PlayEffectAt(const std::string& key, engine::Vec3 worldPosition) {
+  if (SourceAudio* s = NextEffectSource(key)) {
+    s->transform().SetPosition(worldPosition);
+    s->SpatialBlend(1, POSITIONED_FULL_LEVEL_DISTANCE);
+    s->Play(key, 0);
+  }
 }
 
 void AudioManager::PlayLoopEffect(const std::string& key) {
   if (SourceAudio* s = NextEffectSource(key)) {
+    Flat(*s);
     s->Play(key, 0);
     s->Loop(true);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Math.h"
 #include "engine/data/Fields.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SingleInstance.h"
@@ -20,6 +21,8 @@ class AudioManager : public engine::Component, public engine::SingleInstance<Aud
   // Preferences floats (linear 0..1) behind the two mixer parameters of the same names.
   static constexpr const char* EFFECTS_VOLUME_PREFS_KEY = "EffectsVolume";
   static constexpr const char* MUSIC_VOLUME_PREFS_KEY = "MusicVolume";
+  // A sound played from a point is at full level within this many metres.
+  static constexpr float POSITIONED_FULL_LEVEL_DISTANCE = 3;
 
   void Fields(engine::FieldVisitor& v) override {
     v("_effectAudioSource", _effectAudioSource);
@@ -41,6 +44,10 @@ class AudioManager : public engine::Component, public engine::SingleInstance<Aud
   void StopMusic();
 
   void PlayEffect(const std::string& key);
+  // As PlayEffect, but heard from a point in the world (a knock on a door):
+  // the pool's next source moves there and plays in 3D. It is an effect like
+  // any other, so StopPlayEffect stops it too.
+  void PlayEffectAt(const std::string& key, engine::Vec3 worldPosition);
   void PlayLoopEffect(const std::string& key);
   // Stops every effect source that is playing and turns its loop off; the key is not consulted.
   void StopPlayEffect(const std::string& key);
@@ -68,6 +75,8 @@ class AudioManager : public engine::Component, public engine::SingleInstance<Aud
  private:
   // The source for the next effect, advancing the shared index; null if the pool has none.
   SourceAudio* NextEffectSource(const std::string& key);
+  // A source that last played from a point plays flat again.
+  static void Flat(SourceAudio& source);
   void SetMixerParameter(const char* parameter, float decibels);
 
   std::vector<engine::Ref<SourceAudio>> _effectAudioSource;

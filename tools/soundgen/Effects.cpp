@@ -38,6 +38,23 @@ void AddKnuckle(Buffer& out, Rng& rng, double at, double strength) {
   AddNoiseBurst(out, rng, at, 0.030, 0.008, strength * 0.8, Biquad::LowPass(R, 380, 0.7));
 }
 
+// The side of a fist pounding a wooden door: the whole leaf booms at its low
+// modes, the frame thuds, and the wood rattles a little in its frame.
+void AddPound(Buffer& out, Rng& rng, double at, double strength) {
+  struct Mode {
+    double f, a, d;
+  };
+  const Mode modes[] = {{58, 1.0, 0.16},   {91, 0.9, 0.13},   {143, 0.62, 0.095}, {219, 0.46, 0.065},
+                        {334, 0.32, 0.043}, {497, 0.2, 0.028}, {760, 0.11, 0.017}, {1130, 0.05, 0.01}};
+  for (auto& m : modes)
+    AddMode(out, R, at, m.f * rng.Range(0.985, 1.015), strength * m.a * rng.Range(0.9, 1.1), m.d, rng.Range(0, 0.3));
+  // The blow itself: a dull, heavy contact rather than a knuckle's tick.
+  AddNoiseBurst(out, rng, at, 0.05, 0.012, strength * 1.3, Biquad::LowPass(R, 260, 0.8));
+  AddNoiseBurst(out, rng, at, 0.012, 0.0025, strength * 0.35, Biquad::BandPass(R, 1100, 0.8));
+  // The leaf knocks against its frame a moment later.
+  AddNoiseBurst(out, rng, at + 0.018, 0.02, 0.004, strength * 0.25, Biquad::BandPass(R, 620, 1.4));
+}
+
 // A metal plate struck: inharmonic partials that ring and fade quickly.
 void AddMetalHit(Buffer& out, Rng& rng, double at, double base, double amp, double decayScale) {
   const double ratios[] = {1.0, 2.32, 4.25, 6.63, 9.38, 12.1};
@@ -143,13 +160,14 @@ Buffer Extinguisher() {
 
 Buffer Knock() {
   Rng rng(23);
-  Buffer b = Silence(1.35);
-  // Knock, knock, knock: slightly uneven, the last one the hardest.
-  AddKnuckle(b, rng, 0.030, 0.85);
-  AddKnuckle(b, rng, 0.245, 0.78);
-  AddKnuckle(b, rng, 0.455, 1.0);
+  Buffer b = Silence(1.9);
+  // Three slow, heavy blows on the door, slightly uneven, the last the hardest:
+  // whoever knocks is big and in no hurry.
+  AddPound(b, rng, 0.030, 0.85);
+  AddPound(b, rng, 0.470, 0.8);
+  AddPound(b, rng, 0.930, 1.0);
   // Heard through the door from inside the kiosk: muffled, in a small hard room.
-  Biquad muffle = Biquad::LowPass(R, 4200, 0.7);
+  Biquad muffle = Biquad::LowPass(R, 3200, 0.7);
   for (float& x : b) x = muffle.Process(x);
   AddReverb(b, 0.35, 0.55, 0.3f);
   for (float& x : b) x = SoftClip(x * 0.8f);

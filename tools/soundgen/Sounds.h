@@ -12,7 +12,7 @@ Buffer Click();         // an item taken into the hand
 Buffer Click3();        // an ingredient collected, a lid opened, a menu choice
 Buffer Shutter();       // a metal roller shutter rolling down onto its sill
 Buffer Extinguisher();  // pressurised spray; loops seamlessly
-Buffer Knock();         // three knuckle knocks on a wooden door
+Buffer Knock();         // three heavy blows of a fist on a wooden door
 Buffer Scary();         // the screamer's sting
 Buffer Door();          // a door swinging on dry hinges
 Buffer Lock();          // a lock bolt turning

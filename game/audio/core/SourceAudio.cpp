@@ -111,6 +111,12 @@ float SourceAudio::Time() { return _currentProvider->Time(); }
 void SourceAudio::Time(float seconds) { _currentProvider->Time(seconds); }
 bool SourceAudio::IsPlaying() { return _currentProvider->IsPlaying(); }
 
+void SourceAudio::SpatialBlend(float blend, float minDistance) {
+  _spatialBlend = std::clamp(blend, 0.0f, 1.0f);
+  _minDistance = std::max(minDistance, 0.01f);
+  RefreshData();
+}
+
 SourceAudio::AudioSettings SourceAudio::MakeSettings() const {
   AudioSettings s;
   s.volume = _volume;

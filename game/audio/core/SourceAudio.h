@@ -44,6 +44,10 @@ class SourceAudio : public engine::Component {
   float Time();
   void Time(float seconds);
   bool IsPlaying();
+  // Placement: 0 plays flat; 1 plays at the object's position, at full level
+  // within minDistance and fading beyond it.
+  float SpatialBlend() const { return _spatialBlend; }
+  void SpatialBlend(float blend, float minDistance);
 
   void RefreshData();
   // Called by the provider when a clip started by Play has ended by itself.

@@ -1,4 +1,7 @@
 // The facade: the effect pool, loops, stopping, fades, levels and the music.
+#include <cmath>
+#include <functional>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/data/Preferences.h"
 #include "game/audio/BGMusicPlay.h"
@@ -89,6 +92,40 @@ TEST_F(AudioManagerTest, LoopFlagOutlivesLaterEffectsUntilStopPlayEffect) {
   EXPECT_FALSE(fx[1]->IsPlaying());
   EXPECT_FALSE(fx[1]->Loop());
   EXPECT_TRUE(fx[2]->Loop());
+}
+
+// A knock on a door is heard from the door: full level within 3 m of the
+// listener (at the origin here), fading beyond; the pool's source plays flat
+// again for the next ordinary effect, and the facade's stop stops it too.
+TEST_F(AudioManagerTest, AnEffectFromAPointIsHeardFromThereAndItsSourcePlaysFlatAgain) {
+  MakeFacade();
+  Step();
+  auto rms = [&](const std::function<void()>& play) {
+    device->StartCapture();
+    play();
+    Step(9);  // the whole 0.1 s clip, so nothing of it is left for the next
+    auto out = device->TakeCapture();
+    double e = 0;
+    for (float x : out) e += x * x;
+    return std::sqrt(e / std::max<size_t>(out.size(), 1));
+  };
+  double flat = rms([&] { facade->PlayEffect("Click"); });  // source 0
+  ASSERT_GT(flat, 0.01);
+  double near = rms([&] { facade->PlayEffectAt("Click", {0, 0, -2}); });  // source 1
+  double far = rms([&] { facade->PlayEffectAt("Click", {0, 0, -12}); });  // source 2
+  EXPECT_NEAR(near / flat, 1.0, 0.1) << "within 3 m: full level";
+  EXPECT_NEAR(far / flat, 0.25, 0.05) << "12 m away: 3 / (3 + 9) of it";
+  EXPECT_EQ(fx[2]->SpatialBlend(), 1);
+  EXPECT_NEAR(Distance(fx[2]->transform().position(), engine::Vec3{0, 0, -12}), 0, 1e-5f);
+  rms([&] { facade->PlayEffect("Click"); });  // source 0
+  rms([&] { facade->PlayEffect("Click"); });  // source 1
+  double again = rms([&] { facade->PlayEffect("Click"); });  // source 2, still standing 12 m off
+  EXPECT_EQ(fx[2]->SpatialBlend(), 0);
+  EXPECT_NEAR(again / flat, 1.0, 0.1) << "an ordinary effect on it is flat again";
+  facade->PlayEffectAt("Knock", {0, 0, -12});  // the long clip
+  Step();
+  facade->StopPlayEffect("Extinguisher");
+  EXPECT_FALSE(fx[0]->IsPlaying()) << "the facade's stop stops a positioned effect too";
 }
 
 TEST_F(AudioManagerTest, ASmallerPoolStartsOverAndAnEmptyOneReports) {

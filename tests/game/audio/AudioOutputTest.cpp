@@ -45,7 +45,7 @@ TEST_F(AudioOutputTest, AKeyPlayedThroughTheFacadeIsInTheRenderedOutput) {
   ASSERT_EQ(knock->frequency(), RATE);
   device->StartCapture();
   facade->PlayEffect("Knock");
-  Step(90);  // 1.5 s
+  Step(static_cast<int>(knock->samples() * 60 / RATE) + 30);  // the clip and half a second more
   auto out = device->TakeCapture();
   ASSERT_GE(out.size(), static_cast<size_t>(knock->samples()));
   // Sample for sample at the effects group's gain (the master keeps some
