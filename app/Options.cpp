@@ -31,7 +31,12 @@ std::string HelpText() {
          "  --dump-scene FILE      when the run ends, write the live scenes as JSON\n"
          "  --record FILE          record every frame's time step and input\n"
          "  --replay FILE          play a recording back instead of reading devices\n"
-         "  --assets DIR           look for assets in DIR first\n";
+         "  --assets DIR           look for assets in DIR first\n"
+         "  --offline              the device reports no network connection\n"
+         "  --ads manual|complete|close  how the local ad network's ads end: the player closes them\n"
+         "                         (default with a window), they play to the end and close\n"
+         "                         (default headless), or they are left at once without a reward\n"
+         "  --show-ad interstitial|rewarded  ask for that ad as soon as it has loaded (to look at it)\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -81,6 +86,17 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--record") { if (!value(v)) return false; o.record = v; }
     else if (a == "--replay") { if (!value(v)) return false; o.replay = v; }
     else if (a == "--assets") { if (!value(v)) return false; o.assetsDir = v; }
+    else if (a == "--offline") o.offline = true;
+    else if (a == "--ads") {
+      if (!value(v)) return false;
+      o.adsPolicy = v;
+      if (o.adsPolicy != "manual" && o.adsPolicy != "complete" && o.adsPolicy != "close")
+        return error = "--ads is manual, complete or close", false;
+    } else if (a == "--show-ad") {
+      if (!value(v)) return false;
+      o.showAd = v;
+      if (o.showAd != "interstitial" && o.showAd != "rewarded") return error = "--show-ad is interstitial or rewarded", false;
+    }
     else {
       error = "unknown option " + a;
       return false;

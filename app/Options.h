@@ -19,6 +19,9 @@ struct Options {
   std::string controls = "touch";
   std::string assetsDir;
   std::string record, replay;
+  bool offline = false;        // the platform reports no network
+  std::string adsPolicy;       // how the local ad network ends its ads; empty: by the backend
+  std::string showAd;          // interstitial|rewarded: asked for as soon as it has loaded
 };
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);

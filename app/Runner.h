@@ -38,6 +38,8 @@ class Session {
   long long framesRun() const { return _frames; }
 
  private:
+  // --show-ad: once the ad has loaded, asks the ad flow for it.
+  void AskForAd();
   struct Impl;
   Options _opt;
   std::unique_ptr<Impl> _impl;

@@ -26,7 +26,8 @@
 class PlayFixture : public ::testing::Test {
  protected:
   // insideKiosk: a returning player ("OnboardingEnded" is "1"), who starts inside.
-  void StartRun(uint64_t seed, bool insideKiosk) {
+  // `tweak` changes the command line (--offline, --ads ...).
+  void StartRun(uint64_t seed, bool insideKiosk, const std::function<void(lastorder::Options&)>& tweak = {}) {
     namespace fs = std::filesystem;
     dataDir = fs::temp_directory_path() / ("lo_play_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -39,6 +40,7 @@ class PlayFixture : public ::testing::Test {
     o.seed = seed;
     o.controls = "desktop";
     o.dataDir = dataDir.string();
+    if (tweak) tweak(o);
     session = std::make_unique<lastorder::Session>(o);
     std::string error;
     ASSERT_TRUE(session->Start(error)) << error;
