@@ -26,6 +26,7 @@ void Panel::Init(FirstPersonCharacterLookInput* cameraController, PanelManager* 
 }
 
 void Panel::Active() {
+  _closing = false;
   gameObject().SetActive(true);
   if (_canvasGroup) DoFade(*_canvasGroup, 1, _duration);
   if (_cameraController) _cameraController->DisableCameraRotate();
@@ -33,6 +34,10 @@ void Panel::Active() {
 }
 
 void Panel::Deactive() {
+  // A second close (a double click, or the manager closing a panel already on
+  // its way out) changes nothing: the running fade unloads it.
+  if (_closing) return;
+  _closing = true;
   PanelDisableHandler.Raise();
   Ref<Panel> self(this);
   auto unload = [self] {

@@ -23,6 +23,7 @@ class Panel : public engine::Component {
   void Deactive();
   EPanelType PanelType() const { return _panelType; }
   const std::string& hashKey() const { return _hashKey; }
+  bool isClosing() const { return _closing; }
 
   engine::Event<> PanelDisableHandler;
 
@@ -34,4 +35,5 @@ class Panel : public engine::Component {
   std::string _hashKey;
   engine::TweenHandle _tween;
   engine::Ref<FirstPersonCharacterLookInput> _cameraController;
+  bool _closing = false;
 };

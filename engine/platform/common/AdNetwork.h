@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/platform/common/AdImpression.h"
 
 namespace engine {
 
@@ -19,16 +20,6 @@ const char* AdFormatName(AdFormat format);  // "BANNER", "INTER", "REWARDED"
 struct AdError {
   int code = 0;
   std::string message;
-};
-
-// One paid impression, as the network reports it.
-struct AdImpression {
-  std::string adUnitIdentifier;
-  std::string adFormat;   // AdFormatName of the format
-  std::string networkName;  // the ad source that filled it
-  std::string placement;
-  std::string revenuePrecision;  // "exact", "estimated", ...
-  double revenue = 0;  // in US dollars
 };
 
 struct AdReward {

@@ -3,29 +3,23 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/platform/common/ServicesSettings.h"
 
 namespace engine {
 
 bool AdServices::ReadSettings(LocalAdNetworkSettings& out, std::string& error) {
-  const std::string file = SETTINGS_FILE;
-  if (!Assets::Exists(file)) {
-    error = file + ": not found in any asset folder";
-    return false;
-  }
-  Json doc;
+  Json ads;
   try {
-    doc = Json::parse(Assets::ReadText(file));
-  } catch (const std::exception& e) {
-    error = file + ": not valid JSON (" + e.what() + ")";
-    return false;
-  }
-  if (!doc.is_object() || !doc.contains("ads")) {
-    error = file + ": has no \"ads\" object";
+    ads = Json::parse(ServicesSettings::Section("ads").dump());
+  } catch (const ServicesSettingsError& e) {
+    error = e.what();
     return false;
   }
   std::string why;
-  if (!LocalAdNetworkSettings::FromJson(doc["ads"], out, why)) {
-    error = file + ": " + why;
+  if (!LocalAdNetworkSettings::FromJson(ads, out, why)) {
+    error = Assets::Resolve(ServicesSettings::FILE).value_or(ServicesSettings::FILE) + ": " + why;
     return false;
   }
   return true;
@@ -51,6 +45,7 @@ void AdServices::SetNetwork(std::unique_ptr<AdNetwork> network, Units units) {
   _network = std::move(network);
   _units = std::move(units);
   _tried = true;
+  if (_network) EnsurePump();
 }
 
 LocalAdNetwork& AdServices::UseLocalNetwork(const LocalAdNetworkSettings& settings, uint64_t seed) {
@@ -66,8 +61,26 @@ void AdServices::SetDisplayPolicy(AdDisplayPolicy policy) {
   if (auto* local = dynamic_cast<LocalAdNetwork*>(_network.get())) local->SetDisplayPolicy(policy);
 }
 
-void AdServices::PreUpdate(float, float unscaledDeltaTime) {
-  if (_network) _network->Tick(unscaledDeltaTime);
+namespace {
+// Calls the network's frame from the update phase.
+class AdNetworkPump : public Component {
+  LO_COMPONENT(AdNetworkPump)
+ public:
+  void Update() override {
+    if (auto* services = Engine::Get().FindSubsystem<AdServices>()) services->Pump(Time::unscaledDeltaTime());
+  }
+};
+}  // namespace
+
+void AdServices::Pump(float realDeltaTime) {
+  if (_network) _network->Tick(realDeltaTime);
+}
+
+void AdServices::EnsurePump() {
+  if (!Engine::Exists()) return;
+  Scene& persistent = Engine::Get().persistentScene();
+  if (persistent.FindComponent<AdNetworkPump>()) return;
+  persistent.CreateObject("AdNetwork")->AddComponent<AdNetworkPump>();
 }
 
 }  // namespace engine

@@ -2,8 +2,11 @@
 // The ad network of a run. It is made on first use from the "ads" object of
 // the services file under assets/; a file that is missing or wrong is one
 // error naming it, and the run goes on without ads (network() is null). Tests
-// put in a network of their own. The network's reports are delivered here,
-// once per frame, on real time.
+// put in a network of their own. The network's reports are delivered once per
+// frame, on real time, from the update of a small object that survives scene
+// loads: handlers then run where game code runs, free to start sequences and
+// to ask for engine services (which may not be made while the engine walks
+// its services).
 #include <memory>
 #include <string>
 
@@ -14,8 +17,6 @@ namespace engine {
 
 class AdServices : public Subsystem {
  public:
-  static constexpr const char* SETTINGS_FILE = "services.json";
-
   // The ad unit of each format.
   struct Units {
     std::string banner, interstitial, rewarded;
@@ -39,9 +40,11 @@ class AdServices : public Subsystem {
   // Reads the settings; false with a message naming the file and what is wrong.
   static bool ReadSettings(LocalAdNetworkSettings& out, std::string& error);
 
-  void PreUpdate(float deltaTime, float unscaledDeltaTime) override;
+  // One frame of the network's clock; its reports that are due arrive now.
+  void Pump(float realDeltaTime);
 
  private:
+  void EnsurePump();
   std::unique_ptr<AdNetwork> _network;
   Units _units;
   bool _tried = false;

@@ -270,11 +270,11 @@ void LocalAdNetwork::ShowAd(AdFormat format, const std::string& adUnitId) {
     if (!_show || _show->creative != creative) return;  // left before it came up
     _showDisplayed = true;
     AdImpression impression;
-    impression.adUnitIdentifier = adUnitId;
-    impression.adFormat = AdFormatName(format);
-    impression.networkName = NETWORK_NAME;
-    impression.revenuePrecision = "exact";
-    impression.revenue = RevenueOf(format);
+    impression.AdUnitIdentifier = adUnitId;
+    impression.AdFormat = AdFormatName(format);
+    impression.NetworkName = NETWORK_NAME;
+    impression.RevenuePrecision = "exact";
+    impression.Revenue = RevenueOf(format);
     Deliver("displayed", [&] { ev.displayed.Raise(adUnitId); });
     Deliver("revenue", [&] { ev.revenuePaid.Raise(adUnitId, impression); });
     if (_policy == AdDisplayPolicy::AutoClose) DismissAd();

@@ -54,7 +54,7 @@ struct Recorder {
         Add(n + " display failed: " + e.message);
       }));
       conns.emplace_back(ev.revenuePaid, ev.revenuePaid.Subscribe([this, n](const std::string& u, const AdImpression& i) {
-        Add(n + " revenue " + std::to_string(i.revenue).substr(0, 5) + " " + i.adFormat + " " + i.networkName);
+        Add(n + " revenue " + std::to_string(i.Revenue).substr(0, 5) + " " + i.AdFormat + " " + i.NetworkName);
       }));
       conns.emplace_back(ev.rewardReceived,
                          ev.rewardReceived.Subscribe([this, n](const std::string&, const AdReward&) { Add(n + " reward"); }));
@@ -292,7 +292,7 @@ TEST(AdServicesSettings, ABadServicesFileIsOneErrorNamingItAndTheRunHasNoAds) {
   } cases[] = {
       {"valid", "{\"ads\": {" + good + ", \"fillRate\": 0.75}}", ""},
       {"not json", "{\"ads\": {", "services.json: not valid JSON"},
-      {"no ads", R"({"analytics": {}})", "services.json: has no \"ads\" object"},
+      {"no ads", R"({"analytics": {}})", "services.json: no \"ads\" object"},
       {"ads not an object", R"({"ads": 3})", "services.json: \"ads\" must be an object"},
       {"short unit id",
        R"({"ads": {"bannerAdUnitId": "3f9a1c07b25e84d", "interstitialAdUnitId": "a41e07c9d3b2f865", "rewardedAdUnitId": "7c2d95e1f04ab338"}})",
