@@ -1,27 +1,24 @@
 #include "game/ads/AdAnalytics.h"
 
-#include "engine/core/Log.h"
+#include "game/ads/TelemetrySystem.h"
 
-// NOT WIRED YET: the analytics sender (TelemetrySystem) is being built on its
-// own branch. Until it lands these only log what they would send.
+// The sender belongs to the scene and comes again with every load; with none
+// (a scene without analytics) the video-ad events go nowhere. Revenue does not
+// need the sender.
 namespace AdAnalytics {
-namespace {
-void Pending(const std::string& what) { engine::Log::Message("Ads", "analytics not wired yet: " + what); }
-}  // namespace
-
 void SendVideoAdsAvailable(AdType type, const std::string& placement) {
-  Pending(std::string("video_ads_available ") + AdTypeName(type) + " \"" + placement + "\"");
+  if (TelemetrySystem* t = TelemetrySystem::Instance()) t->SendVideoAdsAvailable(type, placement);
 }
 void SendVideoAdsStarted(AdType type, const std::string& placement) {
-  Pending(std::string("video_ads_started ") + AdTypeName(type) + " \"" + placement + "\"");
+  if (TelemetrySystem* t = TelemetrySystem::Instance()) t->SendVideoAdsStarted(type, placement);
 }
 void SendVideoAdsWatch(AdType type, const std::string& placement) {
-  Pending(std::string("video_ads_watch ") + AdTypeName(type) + " \"" + placement + "\"");
+  if (TelemetrySystem* t = TelemetrySystem::Instance()) t->SendVideoAdsWatch(type, placement);
 }
-void InterstitialRevenuePaid(const std::string& adUnitId, const engine::AdImpression&) {
-  Pending("interstitial revenue of " + adUnitId);
+void InterstitialRevenuePaid(const std::string& adUnitId, const engine::AdImpression& impression) {
+  TelemetrySystem::OnInterstitialAdRevenuePaidEvent(adUnitId, impression);
 }
-void RewardedRevenuePaid(const std::string& adUnitId, const engine::AdImpression&) {
-  Pending("rewarded revenue of " + adUnitId);
+void RewardedRevenuePaid(const std::string& adUnitId, const engine::AdImpression& impression) {
+  TelemetrySystem::OnRewardedAdRevenuePaidEvent(adUnitId, impression);
 }
 }  // namespace AdAnalytics

@@ -1,7 +1,7 @@
 #pragma once
-// Where the ad side reports to analytics: the three video-ad events and the
-// revenue of paid impressions. Every such call of the ad flow and the facade
-// goes through here.
+// Where the ad side reports to analytics (TelemetrySystem): the three
+// video-ad events and the revenue of paid impressions. Every such call of the
+// ad flow and the facade goes through here.
 #include <string>
 
 #include "engine/platform/common/AdNetwork.h"

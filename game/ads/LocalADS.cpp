@@ -15,7 +15,7 @@ constexpr const char* TAG = "Ads";
 
 LocalADS::LocalADS() = default;
 
-LocalADS::~LocalADS() = default;
+LocalADS::~LocalADS() { IAdReadiness::Unregister(this); }
 
 void LocalADS::Init(ADSManager* host) {
   _adsManager = host;
@@ -30,6 +30,7 @@ void LocalADS::Start(Sequence s) {
 }
 
 void LocalADS::InitializeAdSDK() {
+  IAdReadiness::Register(this);
   auto& services = Engine::Get().GetSubsystem<AdServices>();
   _network = services.network();
   const AdServices::Units& units = services.units();

@@ -4,6 +4,8 @@
 // a time-out guard, and reports the end of every ad back to the flow through
 // its events. It also passes the network's revenue reports to analytics.
 //
+// It answers analytics' readiness question while it lives.
+//
 // Every show has its own number, and its end step runs once: an ad that timed
 // out and then really closes is one closed ad, not two.
 #include <functional>
@@ -16,12 +18,13 @@
 #include "engine/scene/Sequence.h"
 #include "game/ads/AdType.h"
 #include "game/ads/BannerMediator.h"
+#include "game/ads/IAdReadiness.h"
 #include "game/ads/InterstitialMediator.h"
 #include "game/ads/RewardedMediator.h"
 
 class ADSManager;
 
-class LocalADS {
+class LocalADS : public IAdReadiness {
  public:
   // Seconds of real time a started ad may stay off the screen before it
   // counts as timed out. While the ad is on the screen the guard waits, as a
@@ -61,6 +64,10 @@ class LocalADS {
   void Tick(float deltaTime);
   // Drops the revenue subscriptions and the banner.
   void Teardown();
+
+  // What analytics asks when it reports a video-ad event.
+  bool IsRewardedReady() const override { return IsAdReady(AdType::Rewarded); }
+  bool IsInterstitialReady() const override { return IsAdReady(AdType::Inter); }
 
   bool isShowingAd() const { return _isShowingAd; }
   bool isCloseADStarted() const { return _isCloseADStarted; }

@@ -2,6 +2,8 @@
 // it ships (a headless run's ads play to their end): continuing after the last
 // life through a rewarded ad, also after a restart; the interstitial clock
 // with its countdown; the recorder's music switch.
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/common/AdServices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -65,6 +67,18 @@ struct AdsPlayTest : PlayFixture {
 };
 }  // namespace
 
+namespace {
+// The analytics events of a name in the run's journal, as parsed lines.
+std::vector<nlohmann::json> Journal(const std::filesystem::path& dataDir, const std::string& name) {
+  std::vector<nlohmann::json> found;
+  std::ifstream f(dataDir / "analytics.jsonl");
+  for (std::string line; std::getline(f, line);)
+    if (auto j = nlohmann::json::parse(line, nullptr, false); !j.is_discarded() && j.value("name", "") == name)
+      found.push_back(j);
+  return found;
+}
+}  // namespace
+
 TEST_F(AdsPlayTest, AfterTheLastLifeContinueShowsTheRewardedAdAndThePlayerHasOneLifeAndMovesAgain) {
   StartRun(21, true);
   Seconds(3);  // the ads have loaded
@@ -86,6 +100,21 @@ TEST_F(AdsPlayTest, AfterTheLastLifeContinueShowsTheRewardedAdAndThePlayerHasOne
   EXPECT_NEAR(music()->Volume(), playerLevel, 1e-4) << "back to the player's own level, not the facade's 0.12";
   EXPECT_NE(playerLevel, AudioManager::Instance()->musicVolume());
   EXPECT_GT(WalkASecond(), 0.3f) << "the night goes on";
+
+  // What analytics heard: asked, started and watched, all for "addplayerhealth",
+  // and the impression's revenue.
+  for (const char* name : {"video_ads_available", "video_ads_started", "video_ads_watch"}) {
+    SCOPED_TRACE(name);
+    auto events = Journal(dataDir, name);
+    ASSERT_EQ(events.size(), 2u) << "one line from each analytics service";
+    EXPECT_EQ(events[0]["parameters"]["placement"], "addplayerhealth");
+    EXPECT_EQ(events[0]["parameters"]["ad_type"], "rewarded");
+  }
+  EXPECT_EQ(Journal(dataDir, "video_ads_available")[0]["parameters"]["result"], "success");
+  auto impression = Journal(dataDir, "ad_impression");
+  ASSERT_EQ(impression.size(), 1u);
+  EXPECT_EQ(impression[0]["parameters"]["ad_format"], "REWARDED");
+  EXPECT_EQ(impression[0]["parameters"]["ad_unit_name"], "7c2d95e1f04ab338");
 }
 
 // The flow outlives the scene; after a restart its reward must reach the new
@@ -148,4 +177,31 @@ TEST_F(AdsPlayTest, TheRecorderOnTheShelfSwitchesTheMusicAfterItsRewardedAd) {
     // A used thing answers again once the look has left it and come back.
     Work(Obj("Board")->transform().position(), false, 90, [] { return false; });
   }
+}
+
+
+// With no network the continue button brings the no-internet panel; nothing is
+// shown or granted, and analytics hears that no ad was available.
+TEST_F(AdsPlayTest, OfflineContinueOpensTheNoInternetPanelAndGrantsNothing) {
+  StartRun(25, true, [](lastorder::Options& o) { o.offline = true; });
+  Seconds(3);
+  LoseEveryLife();
+  PressContinue();
+  ASSERT_TRUE(StepUntil([&] { return Obj("NotInternetPanel") != nullptr; }, 1));
+  Seconds(8);
+  EXPECT_FALSE(screen("RewardedScreen")->isShowing());
+  EXPECT_TRUE(dieWindow()->activeSelf());
+  EXPECT_EQ(health()->playerHealth(), 0);
+  EXPECT_FALSE(net()->bannerVisible()) << "nothing loads without a network";
+
+  auto available = Journal(dataDir, "video_ads_available");
+  ASSERT_FALSE(available.empty());
+  for (auto& e : available) {
+    SCOPED_TRACE(e.dump());
+    EXPECT_EQ(e["parameters"]["placement"], "addplayerhealth");
+    EXPECT_EQ(e["parameters"]["result"], "not_available");
+    EXPECT_TRUE(e["parameters"]["connection"] == 0 || e["parameters"]["connection"] == "0");
+  }
+  EXPECT_TRUE(Journal(dataDir, "video_ads_started").empty());
+  EXPECT_TRUE(Journal(dataDir, "video_ads_watch").empty());
 }
