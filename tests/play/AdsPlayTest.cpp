@@ -6,6 +6,7 @@
 
 #include "engine/platform/common/AdServices.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ads/ADSManager.h"
 #include "game/ads/AdScreen.h"
@@ -204,4 +205,37 @@ TEST_F(AdsPlayTest, OfflineContinueOpensTheNoInternetPanelAndGrantsNothing) {
   }
   EXPECT_TRUE(Journal(dataDir, "video_ads_started").empty());
   EXPECT_TRUE(Journal(dataDir, "video_ads_watch").empty());
+}
+
+// The banner strip sits at the bottom in the middle and never covers the
+// joystick or a button, on wide phones, on the window's size and on a
+// squarish tablet, where it gets narrower.
+TEST_F(AdsPlayTest, TheBannerNeverCoversTheJoystickOrTheButtons) {
+  StartRun(26, true);
+  Seconds(3);
+  ASSERT_TRUE(net()->bannerVisible());
+  auto* strip = dynamic_cast<RectTransform*>(&Obj("AdScreens/Banner/Strip")->transform());
+  ASSERT_NE(strip, nullptr);
+  const char* controls[] = {"Joystick", "JumpButton", "SprintButton", "UseButton", "SecondButton"};
+  struct Size {
+    float w, h;
+  } sizes[] = {{1280, 720}, {2400, 1080}, {1024, 768}, {2960, 1440}};
+  for (Size s : sizes) {
+    SCOPED_TRACE(std::to_string(int(s.w)) + "x" + std::to_string(int(s.h)));
+    session->engine().input().SetScreenSize({s.w, s.h});
+    Seconds(0.1f);
+    UiRect b = strip->screenRect();
+    EXPECT_NEAR(b.y, 0, 0.5f) << "at the bottom edge";
+    EXPECT_NEAR(b.x + b.width / 2, s.w / 2, s.w * 0.15f) << "about the middle";
+    EXPECT_GT(b.width, s.w * 0.2f);
+    for (const char* name : controls) {
+      SceneObject* o = nullptr;
+      for (auto& obj : scene().AllObjects())
+        if (obj->name == name && dynamic_cast<RectTransform*>(&obj->transform())) o = obj.get();
+      ASSERT_NE(o, nullptr) << name;
+      UiRect c = static_cast<RectTransform&>(o->transform()).screenRect();
+      const bool overlap = b.x < c.x + c.width && c.x < b.x + b.width && b.y < c.y + c.height && c.y < b.y + b.height;
+      EXPECT_FALSE(overlap) << name;
+    }
+  }
 }
