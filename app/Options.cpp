@@ -32,7 +32,12 @@ std::string HelpText() {
          "  --record FILE          record every frame's time step and input, and the saved state the run starts from\n"
          "  --replay FILE          play a recording back from its saved state instead of reading devices, in a data\n"
          "                         folder of its own (a new temporary one, or an empty --data-dir)\n"
-         "  --assets DIR           look for assets in DIR first\n";
+         "  --assets DIR           look for assets in DIR first\n"
+         "  --offline              the device reports no network connection\n"
+         "  --ads manual|complete|close  how the local ad network's ads end: the player closes them\n"
+         "                         (default with a window), they play to the end and close\n"
+         "                         (default headless), or they are left at once without a reward\n"
+         "  --show-ad interstitial|rewarded  ask for that ad as soon as it has loaded (to look at it)\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -82,6 +87,17 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--record") { if (!value(v)) return false; o.record = v; }
     else if (a == "--replay") { if (!value(v)) return false; o.replay = v; }
     else if (a == "--assets") { if (!value(v)) return false; o.assetsDir = v; }
+    else if (a == "--offline") o.offline = true;
+    else if (a == "--ads") {
+      if (!value(v)) return false;
+      o.adsPolicy = v;
+      if (o.adsPolicy != "manual" && o.adsPolicy != "complete" && o.adsPolicy != "close")
+        return error = "--ads is manual, complete or close", false;
+    } else if (a == "--show-ad") {
+      if (!value(v)) return false;
+      o.showAd = v;
+      if (o.showAd != "interstitial" && o.showAd != "rewarded") return error = "--show-ad is interstitial or rewarded", false;
+    }
     else {
       error = "unknown option " + a;
       return false;

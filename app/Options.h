@@ -23,6 +23,9 @@ struct Options {
   // command-line option: whole-game tests fix it so the machine's locale
   // does not change their texts.
   std::optional<std::string> systemLanguageCode;
+  bool offline = false;        // the platform reports no network
+  std::string adsPolicy;       // how the local ad network ends its ads; empty: by the backend
+  std::string showAd;          // interstitial|rewarded: asked for as soon as it has loaded
 };
 
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);

@@ -18,10 +18,13 @@
 #include "engine/data/Preferences.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputRecording.h"
+#include "engine/platform/common/AdServices.h"
 #include "engine/platform/common/PlatformServices.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/ADSManager.h"
+#include "game/ads/LocalADS.h"
 #include "game/shell/ApplicationManager.h"
 
 namespace lastorder {
@@ -41,6 +44,7 @@ struct Session::Impl {
   std::chrono::steady_clock::time_point last;
   double readySince = -1;  // game time at which the main scene became ready
   bool shotTaken = false;
+  bool adAsked = false;
 };
 
 Session::Session(Options options) : _opt(std::move(options)), _impl(std::make_unique<Impl>()) {}
@@ -116,6 +120,12 @@ bool Session::Start(std::string& error) {
                                                        : PlatformServices::LocaleFromEnvironment());
   if (_impl->replay && !_impl->replay->Meta("systemLanguage").empty())
     services.SetSystemLanguage(_impl->replay->Meta("systemLanguage"));
+  services.SetInternetReachable(!_opt.offline);
+  // Nobody is there to close a headless run's ads: they play to the end by default.
+  std::string policy = _opt.adsPolicy.empty() ? (_opt.headless ? "complete" : "manual") : _opt.adsPolicy;
+  e.GetSubsystem<AdServices>().SetDisplayPolicy(policy == "complete" ? AdDisplayPolicy::AutoComplete
+                                                : policy == "close"  ? AdDisplayPolicy::AutoClose
+                                                                     : AdDisplayPolicy::Manual);
 
   // In the touch scheme the mouse already arrives as a finger; only the
   // keyboard-and-mouse scheme clicks the interface with the mouse itself.
@@ -242,6 +252,7 @@ bool Session::Step() {
   ++_frames;
 
   if (MainSceneReady() && _impl->readySince < 0) _impl->readySince = e.time().unscaledTime;
+  if (!_opt.showAd.empty() && !_impl->adAsked && MainSceneReady()) AskForAd();
   if (_impl->platform) {
     if (!_opt.screenshot.empty() && !_impl->shotTaken && _impl->readySince >= 0 &&
         e.time().unscaledTime - _impl->readySince >= _opt.screenshotAfter) {
@@ -259,6 +270,18 @@ bool Session::Step() {
   if (_opt.frames && _frames >= *_opt.frames) return false;
   if (_opt.seconds && e.time().unscaledTime + 1e-6 >= *_opt.seconds) return false;
   return true;
+}
+
+void Session::AskForAd() {
+  ADSManager* flow = ADSManager::Instance();
+  if (!flow || !flow->ads()) return;
+  const bool rewarded = _opt.showAd == "rewarded";
+  if (!flow->ads()->IsAdReady(rewarded ? AdType::Rewarded : AdType::Inter)) return;
+  _impl->adAsked = true;
+  if (rewarded)
+    flow->ShowRewardADS("SwitchBGMusic");
+  else
+    flow->ShowInterstitialADS();
 }
 
 bool Session::RunUntilReady(int maxFrames) {

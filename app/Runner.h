@@ -43,6 +43,8 @@ class Session {
   // Makes (or checks) the replay's own data folder and puts its starting preferences there.
   bool PrepareReplayDataDir(std::string& dataDir, std::string& error);
 
+  // --show-ad: once the ad has loaded, asks the ad flow for it.
+  void AskForAd();
   struct Impl;
   Options _opt;
   std::unique_ptr<Impl> _impl;

@@ -5,6 +5,7 @@
 #include "engine/data/Fields.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/core/SourceAudio.h"
 
 LO_REGISTER_COMPONENT(BGMusicPlay);
 
@@ -23,6 +24,14 @@ void BGMusicPlay::PlayRandomMusic() {
     engine::Log::Error("BGMusicPlay", "'" + name() + "' has no music keys to choose from");
     return;
   }
-  int i = engine::Random::Range(0, static_cast<int>(_audioKeys.size()));
-  Facade().PlayMusic(_audioKeys[i]);
+  // The player watched an ad for a change of music: the track now playing is
+  // not drawn again (unless it is the only one).
+  AudioManager& audio = Facade();
+  SourceAudio* music = audio.musicAudioSource();
+  std::vector<std::string> others;
+  for (const std::string& key : _audioKeys)
+    if (!music || key != music->CurrentKey) others.push_back(key);
+  if (others.empty()) others = _audioKeys;
+  int i = engine::Random::Range(0, static_cast<int>(others.size()));
+  audio.PlayMusic(others[i]);
 }

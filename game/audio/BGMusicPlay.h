@@ -1,6 +1,6 @@
 #pragma once
-// Starts the background music with the scene, and switches it to a random
-// track when the player earns the music-switch reward.
+// Starts the background music with the scene, and switches it to another
+// track, drawn at random, when the player earns the music-switch reward.
 #include <string>
 #include <vector>
 

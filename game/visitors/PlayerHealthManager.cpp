@@ -33,15 +33,11 @@ int ParseStoredInt(const std::string& text, const char* key) {
   return 0;
 }
 
-// Asks the ad flow for the reward once it offers ShowRewardADS; until then the
-// step stops with an error, as for any missing reference.
-template <class Ads = ADSManager>
+// The ad flow shows the rewarded advertisement; its reward calls AddHealth.
 void AskRewardAdvertisement(const char* rewardKey) {
-  if constexpr (requires { Ads::Instance()->ShowRewardADS(std::string(rewardKey)); }) {
-    if (auto* ads = Ads::Instance()) {
-      ads->ShowRewardADS(std::string(rewardKey));
-      return;
-    }
+  if (ADSManager* ads = ADSManager::Instance()) {
+    ads->ShowRewardADS(rewardKey);
+    return;
   }
   Log::Error(TAG, std::string("no ad flow (ADSManager) to show the rewarded advertisement \"") + rewardKey + "\"");
 }

@@ -28,9 +28,13 @@
 class PlayFixture : public ::testing::Test {
  protected:
   // insideKiosk: a returning player ("OnboardingEnded" is "1"), who starts inside.
-  void StartRun(uint64_t seed, bool insideKiosk) { StartRunWithSaves(seed, insideKiosk ? R"({"OnboardingEnded":"1"})" : ""); }
+  // `tweak` changes the command line (--offline, --ads ...).
+  void StartRun(uint64_t seed, bool insideKiosk, const std::function<void(lastorder::Options&)>& tweak = {}) {
+    StartRunWithSaves(seed, insideKiosk ? R"({"OnboardingEnded":"1"})" : "", tweak);
+  }
   // savesJson: the save store's stored object (empty for a first run ever).
-  void StartRunWithSaves(uint64_t seed, const std::string& savesJson) {
+  void StartRunWithSaves(uint64_t seed, const std::string& savesJson,
+                         const std::function<void(lastorder::Options&)>& tweak = {}) {
     namespace fs = std::filesystem;
     dataDir = fs::temp_directory_path() / ("lo_play_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -47,6 +51,7 @@ class PlayFixture : public ::testing::Test {
     o.controls = "desktop";
     o.systemLanguageCode = "en";  // the machine's own locale must not change the texts
     o.dataDir = dataDir.string();
+    if (tweak) tweak(o);
     session = std::make_unique<lastorder::Session>(o);
     std::string error;
     ASSERT_TRUE(session->Start(error)) << error;

@@ -1,0 +1,37 @@
+#pragma once
+// The banner strip of our local network, drawn by the game at the bottom of
+// the screen while the network shows its banner. It is centred and as wide as
+// it may be without covering any of the on-screen controls it is told to keep
+// clear of (the joystick and the buttons), so a touch meant for them always
+// reaches them; on a narrow screen it also gets lower.
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class RectTransform;
+class SceneObject;
+}  // namespace engine
+
+class AdBanner : public engine::Component {
+  LO_COMPONENT(AdBanner)
+ public:
+  void Fields(engine::FieldVisitor& v) override;
+  void Start() override;
+  void LateUpdate() override;
+
+  bool isShowing() const;
+  // Places the strip for the current screen (also done every frame while shown).
+  void Layout();
+
+ private:
+  engine::Ref<engine::RectTransform> _strip;
+  std::vector<engine::Ref<engine::SceneObject>> _creatives;
+  std::vector<engine::Ref<engine::RectTransform>> _keepClearOf;
+  float _maxWidth = 728;  // canvas units
+  float _maxHeight = 90;
+  float _minHeight = 40;
+  float _margin = 12;
+  int _shownCreative = -1;
+};
