@@ -15,7 +15,7 @@ class SaveSystem : public engine::Component, public engine::SingleInstance<SaveS
   static constexpr const char* SAVES_KEY = "Saves";
   // Keys that ResetSaves keeps: the lifetime play time (and, in one place, any
   // other key that records what the player has, not how the night stands).
-  static constexpr const char* KEPT_ACROSS_RESET[] = {"BrindleTotalPlaytime"};
+  static constexpr const char* KEPT_ACROSS_RESET[] = {"BrindleTotalPlaytime", "InterstitialDisabled"};
 
   // Registers (or, if a live store is already registered, destroys its own scene
   // object), then loads the map either way.

@@ -103,15 +103,17 @@ TEST_F(SaveSystemTest, ResetSavesDropsTheStoredCopyOnly) {
   EXPECT_FALSE(saves->savesReseted());
 }
 
-TEST_F(SaveSystemTest, ResetSavesKeepsTheLifetimePlaytime) {
+TEST_F(SaveSystemTest, ResetSavesKeepsTheLifetimePlaytimeAndTheAdsChoice) {
   SaveSystem* saves = NewStore();
   saves->SaveInfo("OnboardingEnded", "1");
   saves->SaveInfo("BrindleTotalPlaytime", "42");
+  saves->SaveInfo("InterstitialDisabled", "1");
   saves->SaveInfo("HealthCount", "0");
   saves->ResetSaves();
-  EXPECT_EQ(prefs().GetString("Saves"), R"({"BrindleTotalPlaytime":"42"})");
+  EXPECT_EQ(prefs().GetString("Saves"), R"({"BrindleTotalPlaytime":"42","InterstitialDisabled":"1"})");
   saves = Reload(saves);
   EXPECT_EQ(saves->GiveInfo("BrindleTotalPlaytime", "0"), "42") << "the restart after a death keeps the count";
+  EXPECT_EQ(saves->GiveInfo("InterstitialDisabled", "0"), "1") << "a player who switched interstitials off keeps that";
   EXPECT_EQ(saves->GiveInfo("OnboardingEnded", "0"), "0");
   EXPECT_EQ(saves->GiveInfo("HealthCount", "5"), "5");
 }
