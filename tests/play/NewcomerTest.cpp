@@ -107,6 +107,7 @@ TEST_F(NewcomerTest, AQuestionGoesWithItsVisitorWhenTheShutterSendsItAway) {
   StartRun(6, true);
   auto* spawner = Get<HumansSpawner>("HumansSpawner");
   ASSERT_NE(spawner, nullptr);
+  OpenTheKioskForVisitors();
   Seconds(1.2f);
   Ref<Human> visitor(spawner->curClient());
   ASSERT_TRUE(visitor);

@@ -21,6 +21,8 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "game/kiosk/CollectItem.h"
+#include "game/kiosk/CollectItemsSpawner.h"
+#include "game/kiosk/ShawarmaAppliance.h"
 #include "game/kiosk/RaycastInteractor.h"
 #include "game/player/FirstPersonCharacter.h"
 #include "game/player/LinkToPlayerInScene.h"
@@ -154,6 +156,15 @@ class PlayFixture : public ::testing::Test {
     session->Step();
     session->SetInputScript(nullptr);
     return arrived;
+  }
+  // The lessons before the visitors (a returning run): grill on, meat filled,
+  // shutter up; the first visitor comes a second later.
+  void OpenTheKioskForVisitors() {
+    auto* grill = Obj("ShawarmaGrill")->GetComponent<ShawarmaAppliance>();
+    ASSERT_TRUE(Use("GrillSwitch", {0, 0.06f, 0}, [&] { return grill->IsEnable; })) << "grill on";
+    auto* meat = Obj("Meat Tray")->GetComponent<CollectItemsSpawner>();
+    ASSERT_TRUE(Use("ShawarmaGrill", {0, 0.45f, 0.1f}, [&] { return meat->count() > 0; })) << "meat filled";
+    ASSERT_TRUE(Use("ShutterButton", {0, 0, 0.02f}, [&] { return !Obj("RollerShutter")->activeSelf(); })) << "shutter up";
   }
   void Tap(engine::Key k) {
     session->SetInputScript([k](engine::Input& in) { in.KeyDown(k); });

@@ -16,6 +16,8 @@
 #include "game/devices/KioskLightsControll.h"
 #include "game/player/FirstPersonCharacter.h"
 #include "game/player/LinkToPlayerInScene.h"
+#include "game/ui/HideShow.h"
+#include "engine/ui/RectTransform.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -32,7 +34,14 @@ struct WalkTest : PlayFixture {
     ASSERT_TRUE(Use("BreakerBox", {0.14f, 0.02f, 0}, [&] { return lights->lightEnabled(); }));
     Door* door = Obj("KioskDoor")->GetComponent<Door>();
     ASSERT_TRUE(Use("KioskDoor", {0.05f, 1.15f, 0.5f}, [&] { return door->isOpen(); }));
-    Seconds(0.4f);
+    // The rules sheet comes with the open door and frees the cursor; its button is the way on.
+    Seconds(0.5f);
+    auto* rules = Obj("OnboardingCanvas/GameRules")->GetComponent<HideShow>();
+    ASSERT_TRUE(rules->isShow());
+    ClickAt(Obj("OnboardingCanvas/GameRules/Sheet/CloseButton")->GetComponent<RectTransform>()->screenRect().center());
+    Seconds(0.5f);
+    ASSERT_FALSE(rules->isShow());
+    ASSERT_EQ(session->engine().input().cursorLockState, CursorLockMode::Locked) << "the cursor comes back for looking";
   }
   void Hold(Key k, int frames) {
     session->SetInputScript([k](Input& in) { in.KeyDown(k); });
