@@ -68,7 +68,7 @@ struct Hierarchy {
   }
 };
 
-struct TransformTest : ::testing::Test, Hierarchy {};
+struct WorldVersionTest : ::testing::Test, Hierarchy {};
 
 TEST(TransformCache, WorldValuesFollowEveryChangeAfterTheyWereRead) {
   struct Case {
@@ -111,7 +111,7 @@ TEST(TransformCache, WorldValuesFollowEveryChangeAfterTheyWereRead) {
   }
 }
 
-TEST_F(TransformTest, WorldVersionMovesWithTheTransformAndItsAncestorsOnly) {
+TEST_F(WorldVersionTest, MovesWithTheTransformAndItsAncestorsOnly) {
   auto versions = [&] {
     return std::array<uint64_t, 4>{root.worldVersion(), mid.worldVersion(), leaf.worldVersion(), other.worldVersion()};
   };
