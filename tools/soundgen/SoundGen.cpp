@@ -11,9 +11,12 @@
 #include "tools/soundgen/Sounds.h"
 
 namespace {
-// Transparent for these synthesised sounds on a phone speaker or headphones,
-// about a tenth of the WAV size.
-constexpr float OGG_QUALITY = 0.3f;
+// Vorbis qualities. The music, at its lower rate, is transparent at 0.3
+// (about a tenth of its WAV size). Effects need more: the fizz of a can, a
+// spray and rustling paper carry a third of their power above 15 kHz, which
+// lower qualities cut (the fizz lost 1 dB at 0.3, 0.2 dB at 0.6).
+constexpr float MUSIC_QUALITY = 0.3f;
+constexpr float EFFECT_QUALITY = 0.6f;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
       // A sound that changed format leaves no stale copy behind in an old build.
       fs::remove(s.format == OGG ? wav : ogg, ec);
       if (s.format == OGG)
-        WriteOgg(ogg.string(), s.make(), s.rate, OGG_QUALITY);
+        WriteOgg(ogg.string(), s.make(), s.rate, s.rate == MUSIC_RATE ? MUSIC_QUALITY : EFFECT_QUALITY);
       else
         WriteWav(wav.string(), s.make(), s.rate);
     }
