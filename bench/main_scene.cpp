@@ -42,7 +42,9 @@ void BM_MainSceneFrame(benchmark::State& state) {
   for (auto _ : state) s.Step();
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames, so that every build measures the same stretch of
+// the night (100 s of game time), however fast it runs.
+BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 // The reference: what the engine's frame costs with nothing in it.
 void BM_BareEngineFrame(benchmark::State& state) {
