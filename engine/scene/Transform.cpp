@@ -20,9 +20,14 @@ void Transform::Fields(FieldVisitor& v) {
   }
 }
 
+uint64_t Transform::NextWorldVersion() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 void Transform::MarkWorldChanged() {
   _worldDirty = true;
-  ++_worldVersion;
+  _worldVersion = NextWorldVersion();
   for (Transform* c : _children)
     if (!c->_worldDirty) c->MarkWorldChanged();
 }

@@ -83,6 +83,8 @@ class Transform : public Component {
   // Changes whenever the world pose may have changed (a local value of this
   // transform or of an ancestor was set, or the parent changed), so a copy
   // kept elsewhere (a collider in the physics world) knows when to follow.
+  // Drawn from one counter for all transforms: no two states share a value,
+  // even across a transform replaced by another at the same address.
   uint64_t worldVersion() const { return _worldVersion; }
 
  protected:
@@ -113,7 +115,8 @@ class Transform : public Component {
   // World values as of the last read (valid while !_worldDirty).
   mutable bool _worldDirty = true;
   mutable bool _inverseValid = false;
-  uint64_t _worldVersion = 1;
+  static uint64_t NextWorldVersion();
+  uint64_t _worldVersion = NextWorldVersion();
   mutable Mat4 _world;
   mutable Mat4 _worldInverse;
   mutable Vec3 _worldPosition;
