@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libgles2-mesa-dev libegl1-mesa-dev
   libbullet-dev libopenal-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
-  libmpg123-dev libcurl4-openssl-dev
+  libmpg123-dev libcurl4-openssl-dev libvorbis-dev zlib1g-dev python3-fonttools
   libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth sox

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace engine {
@@ -32,17 +31,29 @@ std::optional<std::string> Assets::Resolve(const std::string& assetPath) {
   return std::nullopt;
 }
 
-std::vector<unsigned char> Assets::ReadBytes(const std::string& assetPath) {
-  auto full = Resolve(assetPath);
+namespace {
+// The whole file in one read into a buffer of its size (not a character at a time).
+template <class Buffer>
+Buffer ReadWhole(const std::string& assetPath) {
+  auto full = Assets::Resolve(assetPath);
   if (!full) throw std::runtime_error("asset not found: " + assetPath);
-  std::ifstream f(*full, std::ios::binary);
+  std::ifstream f(*full, std::ios::binary | std::ios::ate);
   if (!f) throw std::runtime_error("cannot open " + *full);
-  return std::vector<unsigned char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::streamoff size = f.tellg();
+  if (size < 0) throw std::runtime_error("cannot read " + *full + ": its size is unknown");
+  Buffer data(static_cast<size_t>(size), 0);
+  f.seekg(0);
+  if (size > 0 && !f.read(reinterpret_cast<char*>(data.data()), size))
+    throw std::runtime_error("cannot read " + *full + ": it ended after " + std::to_string(f.gcount()) + " of " +
+                             std::to_string(size) + " bytes");
+  return data;
+}
+}  // namespace
+
+std::vector<unsigned char> Assets::ReadBytes(const std::string& assetPath) {
+  return ReadWhole<std::vector<unsigned char>>(assetPath);
 }
 
-std::string Assets::ReadText(const std::string& assetPath) {
-  auto b = ReadBytes(assetPath);
-  return std::string(b.begin(), b.end());
-}
+std::string Assets::ReadText(const std::string& assetPath) { return ReadWhole<std::string>(assetPath); }
 
 }  // namespace engine

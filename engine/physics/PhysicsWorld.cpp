@@ -53,6 +53,9 @@ struct ColliderEntry {
   bool trigger = false;
   Vec3 pos;
   Quat rot;
+  // The transform's world version when pos and rot were last compared with it.
+  const Transform* seenTransform = nullptr;
+  uint64_t seenVersion = 0;
 
   bool Dynamic() const;
 };
@@ -65,6 +68,8 @@ struct RigidbodyState {
   std::unique_ptr<btRigidBody> body;
   Vec3 lastPos;
   Quat lastRot;
+  const Transform* seenTransform = nullptr;
+  uint64_t seenVersion = 0;
 };
 
 bool ColliderEntry::Dynamic() const { return body && body->body && !body->rb->isKinematic(); }
@@ -107,12 +112,65 @@ bool QueryAccepts(const btBroadphaseProxy* p, int layerMask, bool triggers) {
   return EntryOf(o) != nullptr;
 }
 
+// Where along from->to (0..1) the ray enters the box lo..hi (0 when it starts
+// inside), or more than 1 when it misses; `axis` gets the axis of the face it
+// enters through (-1 when it starts inside).
+float RayEntersBox(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi,
+                   int* enterAxis = nullptr) {
+  float enter = 0, leave = 1;
+  int axisIn = -1;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float o = from[axis], d = to[axis] - from[axis];
+    if (std::fabs(d) < 1e-12f) {
+      if (o < lo[axis] || o > hi[axis]) return 2;
+      continue;
+    }
+    float t0 = (lo[axis] - o) / d, t1 = (hi[axis] - o) / d;
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) {
+      enter = t0;
+      axisIn = axis;
+    }
+    leave = std::min(leave, t1);
+    if (enter > leave) return 2;
+  }
+  if (enterAxis) *enterAxis = axisIn;
+  return enter;
+}
+
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   int mask;
   bool triggers;
   ClosestRay(const btVector3& a, const btVector3& b, int m, bool t)
       : ClosestRayResultCallback(a, b), mask(m), triggers(t) {}
-  bool needsCollision(btBroadphaseProxy* p) const override { return QueryAccepts(p, mask, triggers); }
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    if (!QueryAccepts(p, mask, triggers)) return false;
+    // Bullet offers every object whose bounds the ray crosses, in no order; one
+    // whose bounds start beyond the nearest hit so far cannot be nearer.
+    if (RayEntersBox(m_rayFromWorld, m_rayToWorld, p->m_aabbMin, p->m_aabbMax) > m_closestHitFraction) return false;
+    // Boxes (most of the world) are hit exactly here: Bullet's general convex
+    // cast costs some ten thousand instructions per object. A ray that starts
+    // inside a box is left to Bullet, which does not count it as a hit.
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+    const auto* box = static_cast<const btBoxShape*>(o->getCollisionShape());
+    const btTransform& pose = o->getWorldTransform();
+    const btTransform toLocal = pose.inverse();
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    int axis = -1;
+    const float f = RayEntersBox(toLocal(m_rayFromWorld), toLocal(m_rayToWorld), -half, half, &axis);
+    if (axis < 0 && f <= 1) return true;  // starts inside
+    if (f > 1 || !(f < m_closestHitFraction)) return false;
+    btVector3 normal(0, 0, 0);
+    const btVector3 d = toLocal(m_rayToWorld) - toLocal(m_rayFromWorld);
+    normal[axis] = d[axis] > 0 ? -1 : 1;
+    auto* self = const_cast<ClosestRay*>(this);
+    self->m_closestHitFraction = f;
+    self->m_collisionObject = o;
+    self->m_hitNormalWorld = pose.getBasis() * normal;
+    self->m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, f);
+    return false;
+  }
 };
 
 struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
@@ -435,7 +493,10 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
     if (e->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= e->mobile ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o->setCollisionFlags(flags);
-    if (e->mobile) o->setActivationState(DISABLE_DEACTIVATION);
+    // A static collider sleeps, as Bullet does with its own static bodies: its
+    // bounds are then refreshed only when SyncTransforms moves it, not twice
+    // in every step.
+    o->setActivationState(e->mobile ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (e->character) {
       e->pos = (e->character->_hasPose ? e->character->_position : pos) + e->character->CapsuleOffset();
       e->rot = Quat();
@@ -504,16 +565,21 @@ void PhysicsWorld::SyncTransforms() {
     ColliderEntry& e = *ep;
     SceneObject& obj = e.collider->gameObject();
     Transform& t = obj.transform();
-    const Vec3 scale = t.lossyScale();
-    if (!(e.params == e.collider->ShapeParams()) || !(e.scale == scale) || !(e.center == e.collider->center) ||
+    // Only a transform whose world version moved can have a new pose or scale;
+    // the collider's own settings are plain fields and are compared every time.
+    const bool moved = e.seenTransform != &t || e.seenVersion != t.worldVersion();
+    if (!(e.params == e.collider->ShapeParams()) || !(e.center == e.collider->center) ||
         e.layer != std::clamp(obj.layer, 0, LayerMask::LAYER_COUNT - 1) ||
-        e.trigger != (e.collider->isTrigger && !e.character)) {
+        e.trigger != (e.collider->isTrigger && !e.character) || (moved && !(e.scale == t.lossyScale()))) {
       if (std::find(rebuild.begin(), rebuild.end(), &obj) == rebuild.end()) rebuild.push_back(&obj);
       continue;
     }
+    if (!moved) continue;
+    e.seenTransform = &t;
+    e.seenVersion = t.worldVersion();
     if (!e.object || e.character) continue;
     const Quat rot = t.rotation();
-    const Vec3 pos = t.position() + rot * e.center.Scale(scale);
+    const Vec3 pos = t.position() + rot * e.center.Scale(e.scale);
     if (pos == e.pos && rot == e.rot) continue;
     btVector3 oldMin, oldMax;
     e.object->getCollisionShape()->getAabb(e.object->getWorldTransform(), oldMin, oldMax);
@@ -538,6 +604,9 @@ void PhysicsWorld::SyncTransforms() {
     RigidbodyState& s = *sp;
     if (!s.body) continue;
     Transform& t = s.rb->transform();
+    if (s.seenTransform == &t && s.seenVersion == t.worldVersion()) continue;
+    s.seenTransform = &t;
+    s.seenVersion = t.worldVersion();
     const Vec3 pos = t.position();
     const Quat rot = t.rotation();
     if (pos == s.lastPos && rot == s.lastRot) continue;

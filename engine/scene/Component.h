@@ -9,6 +9,8 @@
 // Scene objects and components created or destroyed during a phase join or leave at
 // a safe point: new ones are not updated in the frame they were made.
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/scene/Ref.h"
 #include "engine/scene/Sequence.h"
@@ -35,6 +37,11 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
 
   virtual const char* TypeName() const = 0;
+  // Which of Update and LateUpdate the class has, so that the frame loop only
+  // visits components with something to do (most have neither). A class
+  // without LO_COMPONENT counts as having both.
+  enum FrameCallback : unsigned { UPDATE = 1, LATE_UPDATE = 2 };
+  virtual unsigned FrameCallbacks() const { return UPDATE | LATE_UPDATE; }
   // Declares the fields that scene data sets (and that a scene dump writes).
   virtual void Fields(FieldVisitor&) {}
 
@@ -75,13 +82,27 @@ class Component : public Object {
   bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
   bool _destroyRequested = false;
   bool _inStartQueue = false;
+  unsigned _frameCallbacks = 0;  // FrameCallbacks() when the engine took it in
 };
 
+// The frame callbacks a class declares itself or inherits from a class that
+// does: &T::Update names Component's own member only when nobody overrode it.
+template <class T>
+constexpr unsigned FrameCallbacksOf() {
+  return (std::is_same_v<decltype(&T::Update), void (Component::*)()> ? 0u : unsigned(Component::UPDATE)) |
+         (std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()> ? 0u : unsigned(Component::LATE_UPDATE));
+}
+
 // Puts TypeName() into a component class; pair with LO_REGISTER_COMPONENT in
-// its source file so scene data can create it by name.
-#define LO_COMPONENT(Class) \
- public:                    \
-  static constexpr const char* kTypeName = #Class; \
-  const char* TypeName() const override { return kTypeName; }
+// its source file so scene data can create it by name. A subclass without its
+// own LO_COMPONENT is visited every frame (its callbacks are not known here).
+#define LO_COMPONENT(Class)                                                                          \
+ public:                                                                                             \
+  static constexpr const char* kTypeName = #Class;                                                   \
+  const char* TypeName() const override { return kTypeName; }                                        \
+  unsigned FrameCallbacks() const override {                                                         \
+    return typeid(*this) == typeid(Class) ? ::engine::FrameCallbacksOf<Class>()                      \
+                                          : unsigned(::engine::Component::UPDATE | ::engine::Component::LATE_UPDATE); \
+  }
 
 }  // namespace engine

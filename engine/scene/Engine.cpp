@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
@@ -98,11 +99,22 @@ void Engine::RemoveSubsystem(std::type_index t) {
   _subsystems.erase(it);
 }
 
-void Engine::RegisterComponent(Component* c) { _components.push_back(c); }
+void Engine::RegisterComponent(Component* c) {
+  _components.push_back(c);
+  c->_frameCallbacks = c->FrameCallbacks();
+  if (c->_frameCallbacks & Component::UPDATE) _updates.push_back(c);
+  if (c->_frameCallbacks & Component::LATE_UPDATE) _lateUpdates.push_back(c);
+}
 
 void Engine::UnregisterComponent(Component* c) {
-  for (auto& p : _components)
-    if (p == c) p = nullptr;
+  auto clear = [c](std::vector<Component*>& list) {
+    for (auto& p : list)
+      if (p == c) p = nullptr;
+  };
+  clear(_components);
+  _componentsRemoved = true;
+  if (c->_frameCallbacks & Component::UPDATE) clear(_updates);
+  if (c->_frameCallbacks & Component::LATE_UPDATE) clear(_lateUpdates);
   std::erase(_startQueue, c);
   for (auto& r : _sequences)
     if (r.owner == c) r.chain->stopped = true;
@@ -115,6 +127,7 @@ void Engine::QueueStart(Component* c) {
 }
 
 void Engine::QueueDestroy(SceneObject* o) {
+  SceneObject::NoteHierarchyChange();
   std::vector<SceneObject*> stack{o};
   while (!stack.empty()) {
     SceneObject* s = stack.back();
@@ -127,6 +140,7 @@ void Engine::QueueDestroy(SceneObject* o) {
 }
 
 void Engine::QueueDestroy(Component* c) {
+  SceneObject::NoteHierarchyChange();
   c->_destroyRequested = true;
   _destroyComponents.push_back(c);
 }
@@ -241,6 +255,13 @@ void Engine::ResumeSequences(bool endOfFrame) {
   _sequences.swap(keep);
 }
 
+void Engine::CompactComponentLists() {
+  if (!std::exchange(_componentsRemoved, false)) return;
+  std::erase(_components, nullptr);
+  std::erase(_updates, nullptr);
+  std::erase(_lateUpdates, nullptr);
+}
+
 template <class F>
 void Engine::ForEachComponent(F&& f) {
   for (size_t i = 0; i < _components.size(); ++i)
@@ -275,9 +296,9 @@ void Engine::Frame(float realDt) {
   RunStarts();
 
   _phase = Phase::Update;
-  size_t n = _components.size();
+  size_t n = _updates.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
+    Component* c = _updates[i];
     if (c && c->_started && c->isActiveAndEnabled()) Guarded(c, "Update", [&] { c->Update(); });
   }
 
@@ -288,9 +309,9 @@ void Engine::Frame(float realDt) {
   for (Subsystem* s : _orderedSubsystems) s->PostSequences(_time.deltaTime, _time.unscaledDeltaTime);
 
   _phase = Phase::LateUpdate;
-  n = _components.size();
+  n = _lateUpdates.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
+    Component* c = _lateUpdates[i];
     if (c && c->_started && c->isActiveAndEnabled()) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
   }
 
@@ -306,7 +327,7 @@ void Engine::Frame(float realDt) {
     int idx = std::exchange(_pendingLoad, -1);
     LoadSceneNow(idx);
   }
-  std::erase(_components, nullptr);
+  CompactComponentLists();
 
   for (Subsystem* s : _orderedSubsystems) s->EndFrame();
   _phase = Phase::Idle;
@@ -332,6 +353,8 @@ void Engine::DestroyObjectNow(SceneObject* o) {
       if (c->_awoken) Guarded(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
   if (Transform* p = o->transform().parent()) std::erase(p->_children, &o->transform());
   o->transform()._parent = nullptr;
+  o->transform().MarkWorldChanged();
+  SceneObject::NoteHierarchyChange();
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     SceneObject* s = *it;
     for (auto& c : s->_components) UnregisterComponent(c.get());
@@ -400,7 +423,7 @@ void Engine::DestroyScene(std::unique_ptr<Scene>& scene) {
       if (!queued) _destroyObjects.push_back(o.get());
     }
   ProcessDestroys();
-  std::erase(_components, nullptr);
+  CompactComponentLists();
   scene.reset();
 }
 
@@ -410,7 +433,7 @@ void Engine::Shutdown() {
     for (Subsystem* s : _orderedSubsystems) s->OnSceneUnloading(*_persistent);
     for (SceneObject* r : _persistent->RootObjects()) QueueDestroy(r);
     ProcessDestroys();
-    std::erase(_components, nullptr);
+    CompactComponentLists();
   }
 }
 

@@ -120,6 +120,7 @@ class Engine {
   void ProcessDestroys();
   void DestroyScene(std::unique_ptr<Scene>& scene);
   void DestroyObjectNow(SceneObject* o);
+  void CompactComponentLists();
   template <class F>
   void ForEachComponent(F&& f);
 
@@ -137,6 +138,10 @@ class Engine {
   std::unique_ptr<Scene> _persistent;
   int _pendingLoad = -1;
   std::vector<Component*> _components;  // update order; nulls are compacted after each frame
+  // The components whose class has an Update or a LateUpdate, in the same order.
+  std::vector<Component*> _updates;
+  std::vector<Component*> _lateUpdates;
+  bool _componentsRemoved = false;  // some entries above are null
   std::vector<Component*> _startQueue;
   std::vector<SceneObject*> _destroyObjects;
   std::vector<Component*> _destroyComponents;

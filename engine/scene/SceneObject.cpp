@@ -17,7 +17,11 @@ void Guarded(Component* c, const char* what, F&& f) {
     Log::Error(c->TypeName(), std::string(what) + " of '" + c->name() + "' failed: " + e.what());
   }
 }
+uint64_t g_hierarchyVersion = 1;
 }  // namespace
+
+uint64_t SceneObject::HierarchyVersion() { return g_hierarchyVersion; }
+void SceneObject::NoteHierarchyChange() { ++g_hierarchyVersion; }
 
 SceneObject::SceneObject(Scene* scene) : _scene(scene) {
   auto t = std::make_unique<Transform>();
@@ -39,7 +43,10 @@ void SceneObject::InstallTransform(std::unique_ptr<Transform> t) {
     t->_localScale = old->_localScale;
     t->_parent = old->_parent;
     t->_children = old->_children;
-    for (Transform* c : t->_children) c->_parent = t.get();
+    for (Transform* c : t->_children) {
+      c->_parent = t.get();
+      c->MarkWorldChanged();
+    }
     if (t->_parent)
       for (auto& s : t->_parent->_children)
         if (s == old) s = t.get();
@@ -49,6 +56,7 @@ void SceneObject::InstallTransform(std::unique_ptr<Transform> t) {
     _components.insert(_components.begin(), std::move(t));
   }
   _transform = static_cast<Transform*>(_components.front().get());
+  NoteHierarchyChange();
   if (Engine::Exists()) Engine::Get().RegisterComponent(_transform);
 }
 
@@ -90,6 +98,7 @@ void SceneObject::SetActive(bool value) {
   if (_activeSelf == value) return;
   bool was = activeInHierarchy();
   _activeSelf = value;
+  NoteHierarchyChange();
   if (_suspendActivation) return;
   UpdateActiveState(was);
 }
@@ -143,6 +152,7 @@ void SceneObject::DontDestroyOnLoad() {
     subtree.push_back(o);
     for (Transform* c : o->_transform->children()) stack.push_back(&c->gameObject());
   }
+  NoteHierarchyChange();
   for (SceneObject* o : subtree) {
     auto owned = from->Take(o);
     o->_scene = &target;

@@ -72,6 +72,12 @@ class SceneObject : public Object {
   // Moves the object (a root) into the scene that survives scene loads.
   void DontDestroyOnLoad();
 
+  // Changes whenever an object anywhere is reparented, made active or
+  // inactive, moved between scenes or marked for destruction: lists derived
+  // from the hierarchy (the interface's root canvases) are rebuilt only then.
+  static uint64_t HierarchyVersion();
+  static void NoteHierarchyChange();
+
  private:
   friend class Scene;
   friend class Engine;

@@ -14,7 +14,41 @@ void Transform::Fields(FieldVisitor& v) {
   v("position", _localPosition);
   v("rotation", _localRotation);
   v("scale", _localScale);
-  if (v.reading()) _localRotation = _localRotation.Normalized();
+  if (v.reading()) {
+    _localRotation = _localRotation.Normalized();
+    LocalChanged();
+  }
+}
+
+uint64_t Transform::NextWorldVersion() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
+void Transform::MarkWorldChanged() {
+  _worldDirty = true;
+  _worldVersion = NextWorldVersion();
+  for (Transform* c : _children)
+    if (!c->_worldDirty) c->MarkWorldChanged();
+}
+
+void Transform::UpdateWorld() const {
+  // The same arithmetic as walking the chain on every call, done once per change.
+  const Mat4 local = Mat4::TRS(_localPosition, _localRotation, _localScale);
+  if (_parent) {
+    const Transform& p = _parent->World();
+    _world = p._world * local;
+    _worldPosition = p._world.MultiplyPoint(_localPosition);
+    _worldRotation = (p._worldRotation * _localRotation).Normalized();
+    _lossyScale = p._lossyScale.Scale(_localScale);
+  } else {
+    _world = local;
+    _worldPosition = _localPosition;
+    _worldRotation = _localRotation;
+    _lossyScale = _localScale;
+  }
+  _inverseValid = false;
+  _worldDirty = false;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -26,12 +60,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (_parent) std::erase(_parent->_children, this);
   _parent = newParent;
   if (_parent) _parent->_children.push_back(this);
+  SceneObject::NoteHierarchyChange();
+  MarkWorldChanged();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     Vec3 ps = _parent ? _parent->lossyScale() : Vec3::One();
     auto div = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : a; };
     _localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    LocalChanged();
   }
 }
 
@@ -64,25 +101,31 @@ int Transform::GetSiblingIndex() const {
   return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
-Vec3 Transform::position() const {
-  return _parent ? _parent->localToWorldMatrix().MultiplyPoint(_localPosition) : _localPosition;
-}
+Vec3 Transform::position() const { return World()._worldPosition; }
 
 void Transform::SetPosition(Vec3 p) {
   _localPosition = _parent ? _parent->worldToLocalMatrix().MultiplyPoint(p) : p;
+  LocalChanged();
 }
 
-Quat Transform::rotation() const { return _parent ? (_parent->rotation() * _localRotation).Normalized() : _localRotation; }
+Quat Transform::rotation() const { return World()._worldRotation; }
 
 void Transform::SetRotation(Quat q) {
   _localRotation = _parent ? (_parent->rotation().Inverse() * q).Normalized() : q.Normalized();
+  LocalChanged();
 }
 
-Vec3 Transform::lossyScale() const { return _parent ? _parent->lossyScale().Scale(_localScale) : _localScale; }
+Vec3 Transform::lossyScale() const { return World()._lossyScale; }
 
-Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = Mat4::TRS(_localPosition, _localRotation, _localScale);
-  return _parent ? _parent->localToWorldMatrix() * local : local;
+Mat4 Transform::localToWorldMatrix() const { return World()._world; }
+
+Mat4 Transform::worldToLocalMatrix() const {
+  World();
+  if (!_inverseValid) {
+    _worldInverse = _world.Inverse();
+    _inverseValid = true;
+  }
+  return _worldInverse;
 }
 
 void Transform::Translate(Vec3 d, Space space) {
@@ -92,10 +135,12 @@ void Transform::Translate(Vec3 d, Space space) {
 
 void Transform::Rotate(Vec3 e, Space space) {
   Quat q = Quat::Euler(e);
-  if (space == Space::Self)
+  if (space == Space::Self) {
     _localRotation = (_localRotation * q).Normalized();
-  else
+    LocalChanged();
+  } else {
     SetRotation(q * rotation());
+  }
 }
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {

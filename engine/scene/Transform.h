@@ -1,7 +1,11 @@
 #pragma once
 // Position, rotation and scale relative to a parent. Every scene object has
 // exactly one Transform (or a RectTransform, for interface elements) as its first
-// component. World values are derived from the parent chain on demand.
+// component. World values are derived from the parent chain when asked for and
+// kept until this transform or one of its ancestors changes: a change marks the
+// subtree below it stale (once; a stale node's subtree is stale already), so a
+// still scene costs no matrix work however often it is read.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -29,13 +33,25 @@ class Transform : public Component {
   int GetSiblingIndex() const;
 
   Vec3 localPosition() const { return _localPosition; }
-  void SetLocalPosition(Vec3 p) { _localPosition = p; }
+  void SetLocalPosition(Vec3 p) {
+    _localPosition = p;
+    LocalChanged();
+  }
   Quat localRotation() const { return _localRotation; }
-  void SetLocalRotation(Quat q) { _localRotation = q.Normalized(); }
+  void SetLocalRotation(Quat q) {
+    _localRotation = q.Normalized();
+    LocalChanged();
+  }
   Vec3 localScale() const { return _localScale; }
-  void SetLocalScale(Vec3 s) { _localScale = s; }
+  void SetLocalScale(Vec3 s) {
+    _localScale = s;
+    LocalChanged();
+  }
   Vec3 localEulerAngles() const { return _localRotation.EulerAngles(); }
-  void SetLocalEulerAngles(Vec3 e) { _localRotation = Quat::Euler(e); }
+  void SetLocalEulerAngles(Vec3 e) {
+    _localRotation = Quat::Euler(e);
+    LocalChanged();
+  }
 
   Vec3 position() const;
   void SetPosition(Vec3 p);
@@ -54,7 +70,7 @@ class Transform : public Component {
   Vec3 up() const { return rotation() * Vec3::Up(); }
 
   Mat4 localToWorldMatrix() const;
-  Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+  Mat4 worldToLocalMatrix() const;
   Vec3 TransformPoint(Vec3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
   Vec3 InverseTransformPoint(Vec3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
   Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
@@ -64,7 +80,19 @@ class Transform : public Component {
   void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
   void LookAt(Vec3 worldTarget, Vec3 worldUp = Vec3::Up());
 
+  // Changes whenever the world pose may have changed (a local value of this
+  // transform or of an ancestor was set, or the parent changed), so a copy
+  // kept elsewhere (a collider in the physics world) knows when to follow.
+  // Drawn from one counter for all transforms: no two states share a value,
+  // even across a transform replaced by another at the same address.
+  uint64_t worldVersion() const { return _worldVersion; }
+
  protected:
+  // Subclasses that write the local values directly call this afterwards.
+  void LocalChanged() {
+    if (!_worldDirty) MarkWorldChanged();
+  }
+
   Vec3 _localPosition;
   Quat _localRotation;
   Vec3 _localScale{1, 1, 1};
@@ -72,8 +100,28 @@ class Transform : public Component {
  private:
   friend class SceneObject;
   friend class Engine;
+  // Marks this subtree stale. Below a stale node everything is stale already,
+  // so the walk stops there.
+  void MarkWorldChanged();
+  void UpdateWorld() const;
+  const Transform& World() const {
+    if (_worldDirty) UpdateWorld();
+    return *this;
+  }
+
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
+
+  // World values as of the last read (valid while !_worldDirty).
+  mutable bool _worldDirty = true;
+  mutable bool _inverseValid = false;
+  static uint64_t NextWorldVersion();
+  uint64_t _worldVersion = NextWorldVersion();
+  mutable Mat4 _world;
+  mutable Mat4 _worldInverse;
+  mutable Vec3 _worldPosition;
+  mutable Quat _worldRotation;
+  mutable Vec3 _lossyScale{1, 1, 1};
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -13,11 +14,25 @@ namespace engine {
 
 LO_REGISTER_COMPONENT(Canvas);
 
+Canvas::~Canvas() { Unlist(); }
+
+void Canvas::OnEnable() {
+  s_enabled.push_back(this);
+  ++s_version;
+}
+
+void Canvas::OnDisable() { Unlist(); }
+
+void Canvas::Unlist() {
+  if (std::erase(s_enabled, this) > 0) ++s_version;
+}
+
 void Canvas::Fields(FieldVisitor& v) {
   v("referenceResolution", _referenceResolution);
   v("matchWidthOrHeight", _matchWidthOrHeight);
   v("sortingOrder", _sortingOrder);
   if (v.reading()) {
+    ++s_version;
     if (_referenceResolution.x <= 0 || _referenceResolution.y <= 0)
       v.context().Fail("referenceResolution must be positive in both directions");
     if (_matchWidthOrHeight < 0 || _matchWidthOrHeight > 1) v.context().Fail("matchWidthOrHeight must be from 0 to 1");

@@ -6,6 +6,9 @@
 // so match 0 keeps widths, 1 keeps heights and 0.5 splits the difference.
 // Canvases draw in order of sortingOrder, then in hierarchy order; a canvas
 // inside another canvas is laid out and drawn as part of the outer one.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -16,15 +19,21 @@ class RectTransform;
 class Canvas : public Component {
   LO_COMPONENT(Canvas)
  public:
+  ~Canvas() override;
   void Fields(FieldVisitor& v) override;
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   Vec2 referenceResolution() const { return _referenceResolution; }
   void SetReferenceResolution(Vec2 r) { _referenceResolution = r; }
   float matchWidthOrHeight() const { return _matchWidthOrHeight; }
   void SetMatchWidthOrHeight(float m) { _matchWidthOrHeight = Clamp01(m); }
   int sortingOrder() const { return _sortingOrder; }
-  void SetSortingOrder(int o) { _sortingOrder = o; }
+  void SetSortingOrder(int o) {
+    if (o != _sortingOrder) ++s_version;
+    _sortingOrder = o;
+  }
 
   static float ScaleFactorFor(Vec2 screenSize, Vec2 referenceResolution, float matchWidthOrHeight);
   // Screen pixels per canvas unit for the current screen size.
@@ -39,7 +48,18 @@ class Canvas : public Component {
   bool isRootCanvas() const;
   RectTransform* rectTransform() const;
 
+  // Every canvas that is enabled on an active object right now, in no
+  // particular order, and a count that changes with that list or any
+  // canvas's sorting order: the interface keeps its draw order from them
+  // instead of searching the scenes every frame.
+  static const std::vector<Canvas*>& Enabled() { return s_enabled; }
+  static uint64_t Version() { return s_version; }
+
  private:
+  void Unlist();
+  static inline std::vector<Canvas*> s_enabled;
+  static inline uint64_t s_version = 1;
+
   Vec2 _referenceResolution{1920, 1080};
   float _matchWidthOrHeight = 0.5f;
   int _sortingOrder = 0;

@@ -19,7 +19,10 @@ void RectTransform::Fields(FieldVisitor& v) {
   v("sizeDelta", _sizeDelta);
   v("rotation", _localRotation);
   v("scale", _localScale);
-  if (v.reading()) _localRotation = _localRotation.Normalized();
+  if (v.reading()) {
+    _localRotation = _localRotation.Normalized();
+    LocalChanged();
+  }
 }
 
 RectTransform::Placement RectTransform::Place(const UiRect& parent, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 anchored,
@@ -138,14 +141,25 @@ RectTransform::Placement RectTransform::ApplyLayout(const UiRect& parentRect) {
   if (Canvas* c = OwnRootCanvas(*this)) {
     Vec2 s = c->screenSize();
     float sf = c->scaleFactor();
-    _localPosition = {_pivot.x * s.x, _pivot.y * s.y, _localPosition.z};
-    _localScale = {sf, sf, 1};
+    SetLaidOut({_pivot.x * s.x, _pivot.y * s.y, _localPosition.z}, {sf, sf, 1});
     Vec2 size = c->size();
     return {{-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y}, {_localPosition.x, _localPosition.y}};
   }
+  return ApplyLayoutInParent(parentRect);
+}
+
+RectTransform::Placement RectTransform::ApplyLayoutInParent(const UiRect& parentRect) {
   Placement p = Place(parentRect, _anchorMin, _anchorMax, _pivot, _anchoredPosition, _sizeDelta);
-  _localPosition = {p.pivotInParent.x, p.pivotInParent.y, _localPosition.z};
+  SetLaidOut({p.pivotInParent.x, p.pivotInParent.y, _localPosition.z}, _localScale);
   return p;
+}
+
+void RectTransform::SetLaidOut(Vec3 position, Vec3 scale) {
+  // The layout runs every frame; only a real move makes the world values stale.
+  if (position == _localPosition && scale == _localScale) return;
+  _localPosition = position;
+  _localScale = scale;
+  LocalChanged();
 }
 
 }  // namespace engine

@@ -75,8 +75,12 @@ class RectTransform : public Transform {
   void ApplyLayout();
   // The same with the parent's rectangle already known; returns the placement.
   Placement ApplyLayout(const UiRect& parentRect);
+  // The same for an element known not to be a root canvas (the interface's
+  // walk down a canvas), without looking for one.
+  Placement ApplyLayoutInParent(const UiRect& parentRect);
 
  private:
+  void SetLaidOut(Vec3 position, Vec3 scale);
   Vec2 _anchorMin{0.5f, 0.5f};
   Vec2 _anchorMax{0.5f, 0.5f};
   Vec2 _pivot{0.5f, 0.5f};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
@@ -59,8 +60,9 @@ std::vector<SceneObject*> Chain(SceneObject* o) {
 }
 
 CanvasGroup::Effective Combine(CanvasGroup::Effective e, const SceneObject& o) {
-  for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
-    if (!g->enabled()) continue;
+  for (auto& c : o.components()) {
+    auto* g = dynamic_cast<CanvasGroup*>(c.get());
+    if (!g || g->IsDestroyRequested() || !g->enabled()) continue;
     e.alpha *= g->alpha();
     e.interactable = e.interactable && g->interactable();
     e.blocksRaycasts = e.blocksRaycasts && g->blocksRaycasts();
@@ -91,33 +93,72 @@ void UiSystem::PreUpdate(float, float) {
 
 // ---------- walking the canvases ----------
 
-std::vector<UiSystem::RootCanvas> UiSystem::RootCanvases() {
-  std::vector<RootCanvas> found;
-  if (!Engine::Exists()) return found;
+const std::vector<UiSystem::RootCanvas>& UiSystem::RootCanvases() {
+  if (!Engine::Exists()) {
+    _roots.clear();
+    return _roots;
+  }
   Engine& e = Engine::Get();
   Scene* scenes[2] = {e.activeScene(), &e.persistentScene()};
-  int order = 0;
+  const uint64_t hierarchy = SceneObject::HierarchyVersion(), canvases = Canvas::Version();
+  if (_rootsValid && hierarchy == _rootsHierarchy && canvases == _rootsCanvases && scenes[0] == _rootsScenes[0] &&
+      scenes[1] == _rootsScenes[1])
+    return _roots;
+
+  // Rebuilt from the enabled canvases alone: each that no canvas sits above,
+  // in hierarchy order (scene, root, then sibling indices down to it).
+  struct Found {
+    Canvas* canvas;
+    int scene;
+    Transform* root;
+    std::vector<int> path;  // sibling indices from the root down; the root's own index goes first later
+  };
+  std::vector<Found> found;
+  for (Canvas* c : Canvas::Enabled()) {
+    if (c->IsDestroyRequested()) continue;
+    SceneObject& o = c->gameObject();
+    if (o.IsDestroyRequested() || o.GetComponent<Canvas>() != c) continue;
+    int si = o.scene() == scenes[0] ? 0 : o.scene() == scenes[1] ? 1 : -1;
+    if (si < 0 || !scenes[si]) continue;
+    bool nested = false;
+    for (Transform* t = o.transform().parent(); t && !nested; t = t->parent())
+      nested = t->gameObject().GetComponent<Canvas>() != nullptr;
+    if (nested) continue;  // drawn as part of the canvas above it
+    Found f{c, si, &o.transform(), {}};
+    for (Transform* t = &o.transform(); t->parent(); t = t->parent()) {
+      f.path.push_back(t->GetSiblingIndex());
+      f.root = t->parent();
+    }
+    f.path.push_back(0);
+    std::reverse(f.path.begin(), f.path.end());
+    found.push_back(std::move(f));
+  }
   for (int si = 0; si < 2; ++si) {
     if (!scenes[si]) continue;
-    std::vector<SceneObject*> stack;
-    auto roots = scenes[si]->RootObjects();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
-    while (!stack.empty()) {
-      SceneObject* o = stack.back();
-      stack.pop_back();
-      if (!o->activeSelf() || o->IsDestroyRequested()) continue;
-      if (Canvas* c = o->GetComponent<Canvas>()) {
-        if (c->enabled()) found.push_back({c, si, order++});
-        continue;  // what is inside belongs to this canvas
-      }
-      auto& kids = o->transform().children();
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    int index = 0;
+    for (auto& obj : scenes[si]->AllObjects()) {
+      if (obj->transform().parent() || obj->IsDestroyRequested()) continue;
+      for (Found& f : found)
+        if (f.scene == si && f.root == &obj->transform()) f.path.front() = index;
+      ++index;
     }
   }
-  std::stable_sort(found.begin(), found.end(), [](const RootCanvas& a, const RootCanvas& b) {
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    if (a.scene != b.scene) return a.scene < b.scene;
+    return a.path < b.path;
+  });
+  _roots.clear();
+  int order = 0;
+  for (Found& f : found) _roots.push_back({f.canvas, f.scene, order++});
+  std::stable_sort(_roots.begin(), _roots.end(), [](const RootCanvas& a, const RootCanvas& b) {
     return a.canvas->sortingOrder() < b.canvas->sortingOrder();
   });
-  return found;
+  _rootsValid = true;
+  _rootsHierarchy = hierarchy;
+  _rootsCanvases = canvases;
+  _rootsScenes[0] = scenes[0];
+  _rootsScenes[1] = scenes[1];
+  return _roots;
 }
 
 template <class F>
@@ -129,39 +170,48 @@ void UiSystem::WalkCanvas(Canvas& canvas, Vec2 screen, F&& visit) {
   float sf = canvas.scaleFactor();
   Vec2 pv = rt->pivot();
   Mat4 m = Mat4::TRS({pv.x * screen.x, pv.y * screen.y, 0}, Quat::Identity(), {sf, sf, 1});
-  CanvasGroup::Effective group = CanvasGroup::For(canvas.gameObject());
+  CanvasGroup::Effective group;
+  if constexpr (!std::is_same_v<std::decay_t<F>, LayoutOnly>) group = CanvasGroup::For(canvas.gameObject());
   WalkNode(*rt, m, p.rect, group, visit);
 }
 
 template <class F>
 void UiSystem::WalkNode(Transform& node, const Mat4& matrix, const UiRect& rect, CanvasGroup::Effective group,
                         F& visit) {
+  // The layout pass only places rectangles: no graphics to visit, no groups to combine.
+  constexpr bool layoutOnly = std::is_same_v<std::decay_t<F>, LayoutOnly>;
   SceneObject& o = node.gameObject();
-  for (auto& c : o.components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled() && !g->IsDestroyRequested())
-      visit(*g, matrix, rect, group);
+  if constexpr (!layoutOnly)
+    for (auto& c : o.components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled() && !g->IsDestroyRequested())
+        visit(*g, matrix, rect, group);
   for (Transform* child : node.children()) {
     SceneObject& co = child->gameObject();
     if (!co.activeSelf() || co.IsDestroyRequested()) continue;
     Mat4 cm;
     UiRect cr;
     if (auto* crt = dynamic_cast<RectTransform*>(child)) {
-      RectTransform::Placement p = crt->ApplyLayout(rect);
-      cm = matrix * Mat4::TRS({p.pivotInParent.x, p.pivotInParent.y, crt->localPosition().z}, crt->localRotation(),
-                              crt->localScale());
+      // Inside a canvas nothing is a root canvas: placed in the parent's rectangle.
+      RectTransform::Placement p = crt->ApplyLayoutInParent(rect);
+      if constexpr (!layoutOnly)
+        cm = matrix * Mat4::TRS({p.pivotInParent.x, p.pivotInParent.y, crt->localPosition().z},
+                                crt->localRotation(), crt->localScale());
       cr = p.rect;
-    } else {
+    } else if constexpr (!layoutOnly) {
       // A plain transform inside a canvas places its children but has no rectangle.
       cm = matrix * Mat4::TRS(child->localPosition(), child->localRotation(), child->localScale());
     }
-    WalkNode(*child, cm, cr, Combine(group, co), visit);
+    if constexpr (layoutOnly)
+      WalkNode(*child, cm, cr, group, visit);
+    else
+      WalkNode(*child, cm, cr, Combine(group, co), visit);
   }
 }
 
 void UiSystem::UpdateLayout(Vec2 screen) {
   _screenSize = screen;
-  auto none = [](Graphic&, const Mat4&, const UiRect&, const CanvasGroup::Effective&) {};
-  for (auto& rc : RootCanvases()) WalkCanvas(*rc.canvas, screen, none);
+  LayoutOnly layout;
+  for (auto& rc : RootCanvases()) WalkCanvas(*rc.canvas, screen, layout);
 }
 
 // ---------- drawing ----------

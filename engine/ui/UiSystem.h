@@ -30,6 +30,7 @@ class Canvas;
 class Graphic;
 class Text;
 class RectTransform;
+class Scene;
 class SceneObject;
 class Transform;
 
@@ -95,12 +96,15 @@ class UiSystem : public Subsystem {
     bool overUi = false;
   };
   struct DrawContext;
+  struct LayoutOnly {};  // the visitor of the layout pass: places, draws nothing
   struct RootCanvas {
     Canvas* canvas;
     int sceneIndex;
     int order;
   };
-  std::vector<RootCanvas> RootCanvases();
+  // Every root canvas of the active and the persistent scene in draw order,
+  // kept until the hierarchy or the set of enabled canvases changes.
+  const std::vector<RootCanvas>& RootCanvases();
   // Walks one canvas in draw order; for each drawable graphic calls visit.
   template <class F>
   void WalkCanvas(Canvas& canvas, Vec2 screenSize, F&& visit);
@@ -122,6 +126,11 @@ class UiSystem : public Subsystem {
   bool _mouseAsPointer = true;
   std::set<uint32_t> _reportedGlyphs;
   bool _mouseSeen = false;  // no hovering by a mouse that never moved (phones, headless runs)
+  std::vector<RootCanvas> _roots;
+  bool _rootsValid = false;
+  uint64_t _rootsHierarchy = 0;
+  uint64_t _rootsCanvases = 0;
+  Scene* _rootsScenes[2] = {nullptr, nullptr};
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // Small signal-processing kit for the sound generator: a seeded noise source,
-// filters, envelopes, a reverb and a WAV writer. Everything is deterministic.
+// filters, envelopes, a reverb and the WAV and Ogg Vorbis writers. Everything is deterministic.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -102,5 +102,9 @@ inline float SoftClip(float x) { return static_cast<float>(std::tanh(x)); }
 
 // Writes 16-bit mono PCM. Throws std::runtime_error naming the file.
 void WriteWav(const std::string& path, const Buffer& samples, int rate);
+// Writes mono Ogg Vorbis (variable bit rate; quality from -0.1 to 1). The
+// decoded length is exactly the input's, so loops stay seamless in length.
+// Throws std::runtime_error naming the file.
+void WriteOgg(const std::string& path, const Buffer& samples, int rate, float quality);
 
 }  // namespace soundgen

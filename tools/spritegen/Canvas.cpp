@@ -4,6 +4,28 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <zlib.h>
+
+#include <cstdlib>
+
+namespace {
+// zlib at its best level in place of the writer's own deflate: the same pixels
+// in files about a third smaller (the surface textures are most of the
+// generated art's size).
+unsigned char* ZlibCompress(unsigned char* data, int size, int* outSize, int /*quality*/) {
+  uLongf bound = compressBound(static_cast<uLong>(size));
+  auto* out = static_cast<unsigned char*>(std::malloc(bound));
+  if (!out) return nullptr;
+  if (compress2(out, &bound, data, static_cast<uLong>(size), Z_BEST_COMPRESSION) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *outSize = static_cast<int>(bound);
+  return out;
+}
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS ZlibCompress
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -171,6 +172,90 @@ TEST(LayerMaskTest, NamesAndMasks) {
   EXPECT_EQ(LayerMask::NameToLayer("Street"), -1);
   EXPECT_FALSE(LayerMask::Contains(LayerMask::DEFAULT_RAYCAST_LAYERS, LayerMask::IGNORE_RAYCAST_LAYER));
   EXPECT_TRUE(LayerMask::Contains(LayerMask::DEFAULT_RAYCAST_LAYERS, 31));
+}
+
+}  // namespace
+
+namespace {
+
+// A 1 m box 5 m down -Z, two levels below a mount at the origin. Each case
+// casts once (so the world has synced), changes one thing, and casts again
+// without a step in between.
+TEST_F(ColliderQueryTest, CollidersFollowTheirAncestorsAndTheirOwnSettings) {
+  struct Case {
+    const char* what;
+    std::function<void(SceneObject& mount, SceneObject& arm, SceneObject& box, BoxCollider& collider)> change;
+    Vec3 origin, direction;
+    float distance;  // < 0: nothing is hit
+  };
+  const Case cases[] = {
+      {"nothing changes", [](auto&, auto&, auto&, auto&) {}, {0, 0, 0}, {0, 0, -1}, 4.5f},
+      {"the mount moves", [](auto& m, auto&, auto&, auto&) { m.transform().SetPosition({0, 0, -3}); }, {0, 0, 0},
+       {0, 0, -1}, 7.5f},
+      {"the mount turns around",
+       [](auto& m, auto&, auto&, auto&) { m.transform().SetRotation(Quat::Euler(0, 180, 0)); }, {0, 0, 0}, {0, 0, 1},
+       4.5f},
+      {"the arm grows: the box is farther and larger",
+       [](auto&, auto& a, auto&, auto&) { a.transform().SetLocalScale({2, 2, 2}); }, {0, 0, 0}, {0, 0, -1}, 9.0f},
+      {"the box moves to another parent",
+       [](auto&, auto&, auto& b, auto&) {
+         SceneObject* shelf = b.scene()->CreateObject("Shelf");
+         shelf->transform().SetPosition({10, 0, 0});
+         b.transform().SetParent(&shelf->transform(), false);
+       },
+       {10, 0, 0}, {0, 0, -1}, 4.5f},
+      {"the collider's centre moves", [](auto&, auto&, auto&, auto& c) { c.center = {0, 0, 1}; }, {0, 0, 0},
+       {0, 0, -1}, 3.5f},
+      {"the collider grows", [](auto&, auto&, auto&, auto& c) { c.size = {1, 1, 3}; }, {0, 0, 0}, {0, 0, -1}, 3.5f},
+      {"the object goes to a layer rays ignore",
+       [](auto&, auto&, auto& b, auto&) { b.layer = LayerMask::IGNORE_RAYCAST_LAYER; }, {0, 0, 0}, {0, 0, -1}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* mount = scene->CreateObject("Mount");
+    SceneObject* arm = scene->CreateObject("Arm", &mount->transform());
+    SceneObject* box = scene->CreateObject("Box", &arm->transform());
+    box->transform().SetLocalPosition({0, 0, -5});
+    auto* collider = box->AddComponent<BoxCollider>();
+    collider->size = {1, 1, 1};
+    Frames(1);
+    ASSERT_TRUE(world().Raycast({0, 0, 0}, {0, 0, -1}).has_value());
+    c.change(*mount, *arm, *box, *collider);
+    auto hit = world().Raycast(c.origin, c.direction);
+    if (c.distance < 0) {
+      EXPECT_FALSE(hit.has_value());
+    } else {
+      EXPECT_TRUE(hit.has_value());
+      if (hit) {
+        EXPECT_EQ(hit->object, box);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+      }
+    }
+    for (SceneObject* r : scene->RootObjects()) SceneObject::Destroy(r);
+    Frames(1);
+  }
+}
+
+// A ray meets a turned box on the face it enters through, at the exact
+// distance, with that face's normal.
+TEST_F(ColliderQueryTest, TurnedBoxIsHitOnItsFace) {
+  SceneObject* box = Box("Turned", {0, 0, -5}, {1, 1, 1});
+  box->transform().SetRotation(Quat::Euler(0, 30, 0));
+  auto hit = world().Raycast({0, 0, 0}, {0, 0, -1});
+  ASSERT_TRUE(hit.has_value());
+  const float toFace = 0.5f / std::cos(30.0f * 3.14159265f / 180.0f);
+  EXPECT_NEAR(hit->distance, 5 - toFace, 1e-4f);
+  const Vec3 normal = box->transform().rotation() * Vec3{0, 0, 1};
+  EXPECT_NEAR(hit->normal.x, normal.x, 1e-4f);
+  EXPECT_NEAR(hit->normal.z, normal.z, 1e-4f);
+  EXPECT_NEAR(hit->point.z, -(5 - toFace), 1e-4f);
+  // Nearer boxes win whichever order the world offers them in.
+  Box("Nearer", {0, 0, -2}, {1, 1, 1});
+  Box("Farther", {0, 0, -8}, {1, 1, 1});
+  hit = world().Raycast({0, 0, 0}, {0, 0, -1});
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->object->name, "Nearer");
+  EXPECT_NEAR(hit->distance, 1.5f, 1e-4f);
 }
 
 }  // namespace

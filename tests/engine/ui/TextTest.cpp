@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Assets.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
@@ -89,6 +94,44 @@ TEST(GlyphAtlasTest, HoldsTheLettersOfEveryGameLanguageInBothStyles) {
     EXPECT_EQ(r.missingGlyphs, 0) << s;
     EXPECT_EQ(r.lines.size(), 1u) << s;
   }
+}
+
+// The game's fonts are cut down to the packed ranges: every text of the
+// language table still has all its letters, and nothing the full DejaVu faces
+// draw in those ranges was cut away.
+TEST(GlyphAtlasTest, CutFontsKeepEveryLetterTheGameShows) {
+  const GlyphAtlas& a = Atlas();
+  ASSERT_TRUE(a.ready());
+  for (char32_t c : DecodeUtf8(Assets::ReadText("lang/lang.csv"))) {
+    if (c < 0x20) continue;  // line ends of the table
+    for (FontStyle style : {FontStyle::Regular, FontStyle::Bold})
+      EXPECT_TRUE(a.HasGlyph(style, c)) << "U+" << std::hex << static_cast<uint32_t>(c) << " style "
+                                        << static_cast<int>(style);
+  }
+
+  const std::filesystem::path full = "/usr/share/fonts/truetype/dejavu";
+  if (!std::filesystem::exists(full / "DejaVuSans.ttf")) GTEST_SKIP() << "the full DejaVu fonts are not installed";
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), {});
+  };
+  GlyphAtlas whole;
+  std::string error;
+  ASSERT_TRUE(whole.Build(read(full / "DejaVuSans.ttf"), read(full / "DejaVuSans-Bold.ttf"), &error)) << error;
+  int compared = 0;
+  for (auto [first, last] : GlyphAtlas::Ranges())
+    for (uint32_t c = first; c <= last; ++c)
+      for (FontStyle style : {FontStyle::Regular, FontStyle::Bold}) {
+        const GlyphInfo *cut = a.Glyph(style, c), *ref = whole.Glyph(style, c);
+        ASSERT_EQ(cut != nullptr, ref != nullptr) << "U+" << std::hex << c << " style " << static_cast<int>(style);
+        if (!ref) continue;
+        // The same outline and spacing: text looks and lays out as before.
+        EXPECT_EQ(cut->advance, ref->advance) << "U+" << std::hex << c;
+        EXPECT_EQ(cut->x1 - cut->x0, ref->x1 - ref->x0) << "U+" << std::hex << c;
+        EXPECT_EQ(cut->y1 - cut->y0, ref->y1 - ref->y0) << "U+" << std::hex << c;
+        ++compared;
+      }
+  EXPECT_GT(compared, 800);
 }
 
 TEST(TextLayoutTest, BreaksLinesAtNewlinesWordsAndOverlongWords) {
