@@ -115,6 +115,15 @@ SceneObject* BuildTemplateInstance(Build& b, const Json& j, Transform* parent) {
   const Json& doc = CachedTemplate(path);
   Build inner{b.scene, {}, {}, {}, {}, b.depth};
   inner.ctx.file = path;
+  // The instance's objects belong to the outer file's list however this ends,
+  // so a failure below still cleans them up with the rest.
+  struct Adopt {
+    Build& outer;
+    Build& inner;
+    ~Adopt() {
+      for (SceneObject* o : inner.created) outer.created.push_back(o);
+    }
+  } adopt{b, inner};
   SceneObject* root = BuildObject(inner, doc["objects"][0], parent);
   inner.ctx.ResolveAll([&](const std::string& id) -> SceneObject* {
     auto it = inner.ids.find(id);
@@ -143,7 +152,6 @@ SceneObject* BuildTemplateInstance(Build& b, const Json& j, Transform* parent) {
   }
   root->fileId.clear();
   if (j.contains("id")) RegisterId(b, *root, j["id"].get<std::string>());
-  for (SceneObject* o : inner.created) b.created.push_back(o);
   return root;
 }
 

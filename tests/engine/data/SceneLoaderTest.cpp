@@ -140,6 +140,9 @@ TEST_F(SceneLoaderTest, BadDataNamesFileObjectAndField) {
       {R"({"objects": [{"name": "K", "transform": {"position": [0, 1e39, 0]}}]})",
        "field 'position[1]': the number 1e+39 is out of range"},
       {R"({"objects": [{"name": "K", "layer": 4294967296}]})", "\"layer\" must be a whole number from 0 to 31"},
+      // The instance's objects are already built when its own transform fails.
+      {R"({"objects": [{"template": "templates/street_lamp.json", "transform": {"postion": [1, 0, 0]}}]})",
+       "component Transform: unknown field 'postion'"},
   };
   for (const Case& c : cases) {
     std::string err = Load(c.json);
