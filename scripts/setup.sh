@@ -10,6 +10,7 @@ PACKAGES=(
   libmpg123-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth sox
+  clang libclang-rt-14-dev
 )
 
 missing=()
