@@ -93,6 +93,21 @@ bool Session::Start(std::string& error) {
     return false;
   }
 
+  // Before any window opens: two copies on one folder would each undo the
+  // other's progress, so the second one stops here and says why.
+  std::string dataDir = _opt.dataDir.empty() ? SdlPlatform::DefaultPrefPath() : _opt.dataDir;
+  std::string prefsFile;
+  if (!dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    prefsFile = (std::filesystem::path(dataDir) / "preferences.json").string();
+    if (Preferences::FolderInUse(prefsFile)) {
+      error = "the game is already running with the data folder " + dataDir +
+              "; close that copy first (or give this one another --data-dir)";
+      return false;
+    }
+  }
+
   if (!_opt.headless) {
     _impl->platform = std::make_unique<SdlPlatform>();
     SdlPlatform::Options po;
@@ -118,20 +133,7 @@ bool Session::Start(std::string& error) {
   e.SetBuildScenes(kBuildScenes);
   if (_impl->platform) _impl->platform->Attach(e);
 
-  std::string dataDir = _opt.dataDir;
-  if (dataDir.empty()) dataDir = _impl->platform ? _impl->platform->PrefPath() : SdlPlatform::DefaultPrefPath();
-  if (!dataDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    std::string file = (std::filesystem::path(dataDir) / "preferences.json").string();
-    // Two copies on one folder would each undo the other's progress.
-    if (Preferences::FolderInUse(file)) {
-      error = "the game is already running with the data folder " + dataDir +
-              "; close that copy first (or give this one another --data-dir)";
-      return false;
-    }
-    e.GetSubsystem<Preferences>().SetFilePath(file);
-  }
+  if (!prefsFile.empty()) e.GetSubsystem<Preferences>().SetFilePath(prefsFile);
   auto& services = e.GetSubsystem<PlatformServices>();
   services.SetDataDirectory(dataDir);
   if (_impl->platform) services.SetSystemLanguageFromCode(_impl->platform->PreferredLanguageCode());

@@ -121,7 +121,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
     if (fs::exists(tmp, ec)) continue;
     f.open(tmp, std::ios::binary | std::ios::trunc);
   }
-  if (!f) return fail("cannot create a temporary file beside " + path);
+  if (!f.is_open()) return fail("cannot create a temporary file beside " + path);
   f.write(contents.data(), static_cast<std::streamsize>(contents.size()));
   f.flush();
   if (!f) return fail("cannot write " + tmp);
