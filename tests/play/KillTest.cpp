@@ -71,7 +71,9 @@ TEST(KillTest, AKilledNightLosesAtMostOneSavePeriod) {
   auto* shared = static_cast<Shared*>(
       ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   ASSERT_NE(shared, MAP_FAILED);
-  const double allowed = PlayerWinManager::TIME_SAVE_PERIOD + engine::Preferences::DEFAULT_WRITE_PERIOD + 0.5;
+  // The save period, the writer's period, and a second for the rounding to
+  // whole seconds and a slow disk.
+  const double allowed = PlayerWinManager::TIME_SAVE_PERIOD + engine::Preferences::DEFAULT_WRITE_PERIOD + 1.0;
   std::mt19937 draw(13);
   std::uniform_int_distribution<int> killAfterMs(200, 6500);
   // The same night, killed again and again: each start goes on from what the last one stored.
