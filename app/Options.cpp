@@ -1,7 +1,10 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace lastorder {
 namespace {
@@ -10,6 +13,28 @@ bool Number(const char* s, T& out) {
   const char* end = s + std::strlen(s);
   auto [p, ec] = std::from_chars(s, end, out);
   return ec == std::errc() && p == end;
+}
+
+// Longest headless run or screenshot wait: far beyond a night, short of a
+// number that never ends (inf, 1e30).
+constexpr double kMaxSeconds = 1e6;
+
+bool Seconds(const char* s, double& out) {
+  if (!*s) return false;
+  char* end = nullptr;
+  double v = std::strtod(s, &end);
+  if (*end || !std::isfinite(v) || v < 0 || v > kMaxSeconds) return false;
+  out = v;
+  return true;
+}
+
+// The folder a file is to be written into must be there already: finding out
+// at the end of a run would throw the run away.
+bool FolderExists(const std::string& file) {
+  std::filesystem::path p(file);
+  std::filesystem::path dir = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  std::error_code ec;
+  return std::filesystem::is_directory(dir, ec);
 }
 }  // namespace
 
@@ -62,9 +87,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.frames = n;
     } else if (a == "--seconds" || a == "--screenshot-after") {
       if (!value(v)) return false;
-      char* end = nullptr;
-      double s = std::strtod(v, &end);
-      if (*end || s < 0) return error = a + " needs a number of seconds >= 0", false;
+      double s = 0;
+      if (!Seconds(v, s)) return error = a + " needs a number of seconds from 0 to 1000000, got \"" + v + "\"", false;
       if (a == "--seconds")
         o.seconds = s;
       else
@@ -81,12 +105,23 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (!value(v)) return false;
       o.controls = v;
       if (o.controls != "touch" && o.controls != "desktop") return error = "--controls is touch or desktop", false;
-    } else if (a == "--data-dir") { if (!value(v)) return false; o.dataDir = v; }
-    else if (a == "--screenshot") { if (!value(v)) return false; o.screenshot = v; }
-    else if (a == "--dump-scene") { if (!value(v)) return false; o.dumpScene = v; }
-    else if (a == "--record") { if (!value(v)) return false; o.record = v; }
-    else if (a == "--replay") { if (!value(v)) return false; o.replay = v; }
-    else if (a == "--assets") { if (!value(v)) return false; o.assetsDir = v; }
+    } else if (a == "--data-dir" || a == "--screenshot" || a == "--dump-scene" || a == "--record" ||
+               a == "--replay" || a == "--assets") {
+      if (!value(v)) return false;
+      if (!*v) return error = a + " needs a path, got an empty one", false;
+      std::string path = v;
+      if (a == "--data-dir") o.dataDir = path;
+      else if (a == "--screenshot") o.screenshot = path;
+      else if (a == "--dump-scene") o.dumpScene = path;
+      else if (a == "--record") o.record = path;
+      else if (a == "--replay") o.replay = path;
+      else o.assetsDir = path;
+      std::error_code ec;
+      if (a == "--assets" && !std::filesystem::is_directory(path, ec))
+        return error = "--assets: no folder " + path, false;
+      if ((a == "--screenshot" || a == "--dump-scene" || a == "--record") && !FolderExists(path))
+        return error = a + ": the folder for " + path + " does not exist", false;
+    }
     else if (a == "--offline") o.offline = true;
     else if (a == "--ads") {
       if (!value(v)) return false;

@@ -30,8 +30,27 @@
 namespace lastorder {
 namespace {
 constexpr float kFixedStep = 1.0f / 60.0f;
-std::atomic<bool> g_stopSignal{false};
-void OnSignal(int) { g_stopSignal = true; }
+// Set by SIGTERM, SIGINT and SIGHUP; the frame loop ends the run as a quit
+// would (the quit event, then the saves flushed).
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+void OnSignal(int signal) { g_stopSignal = signal; }
+
+void InstallSignalHandlers() {
+#if defined(_WIN32)
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+#else
+  struct sigaction sa{};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &sa, nullptr);
+  // A closed output pipe (the log piped into a program that exited) must not
+  // end the game without its save; the write just fails.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
 
 const std::vector<std::string> kBuildScenes{"scenes/loader.json", "scenes/main.json"};
 }  // namespace
@@ -72,6 +91,27 @@ bool Session::Start(std::string& error) {
     return false;
   }
 
+  // Before any window opens: two copies on one folder would each undo the
+  // other's progress, so the second one stops here and says why.
+  std::string dataDir = _opt.dataDir;
+  if (_impl->replay) {
+    // A replay starts from the preferences its run started from, in a folder
+    // of its own: the player's saves are never read nor written by it.
+    if (!PrepareReplayDataDir(dataDir, error)) return false;
+  }
+  if (dataDir.empty()) dataDir = SdlPlatform::DefaultPrefPath();
+  std::string prefsFile;
+  if (!dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    prefsFile = (std::filesystem::path(dataDir) / "preferences.json").string();
+    if (Preferences::FolderInUse(prefsFile)) {
+      error = "the game is already running with the data folder " + dataDir +
+              "; close that copy first (or give this one another --data-dir)";
+      return false;
+    }
+  }
+
   if (!_opt.headless) {
     _impl->platform = std::make_unique<SdlPlatform>();
     SdlPlatform::Options po;
@@ -97,18 +137,7 @@ bool Session::Start(std::string& error) {
   e.SetBuildScenes(kBuildScenes);
   if (_impl->platform) _impl->platform->Attach(e);
 
-  std::string dataDir = _opt.dataDir;
-  if (_impl->replay) {
-    // A replay starts from the preferences its run started from, in a folder
-    // of its own: the player's saves are never read nor written by it.
-    if (!PrepareReplayDataDir(dataDir, error)) return false;
-  }
-  if (dataDir.empty()) dataDir = _impl->platform ? _impl->platform->PrefPath() : SdlPlatform::DefaultPrefPath();
-  if (!dataDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    e.GetSubsystem<Preferences>().SetFilePath((std::filesystem::path(dataDir) / "preferences.json").string());
-  }
+  if (!prefsFile.empty()) e.GetSubsystem<Preferences>().SetFilePath(prefsFile);
   auto& services = e.GetSubsystem<PlatformServices>();
   services.SetDataDirectory(dataDir);
   // Headless runs ask the system too: a simulation on a Ukrainian machine is a
@@ -245,8 +274,10 @@ bool Session::Step() {
 
   try {
     e.Frame(dt);
-  } catch (const SceneDataError& ex) {
-    Log::Error("Game", ex.what());
+  } catch (const std::exception& ex) {
+    // Bad scene data (the main scene or a template it needs): the game cannot
+    // go on half-built, so the run ends with the reason.
+    _failure = ex.what();
     return false;
   }
   ++_frames;
@@ -260,13 +291,17 @@ bool Session::Step() {
       if (_impl->platform->Screenshot(_opt.screenshot))
         Log::Message("Game", "screenshot written to " + _opt.screenshot);
       else
-        Log::Error("Game", "could not write the screenshot " + _opt.screenshot);
+        _failure = "could not write the screenshot " + _opt.screenshot;
       return false;
     }
     _impl->platform->Present();
     if (!_impl->replay) _impl->platform->WaitForNextFrame();
   }
-  if (e.quitRequested || g_stopSignal) return false;
+  if (int signal = g_stopSignal.load()) {
+    Log::Message("Game", "stopped by signal " + std::to_string(signal) + "; saving and quitting");
+    return false;
+  }
+  if (e.quitRequested) return false;
   if (_opt.frames && _frames >= *_opt.frames) return false;
   if (_opt.seconds && e.time().unscaledTime + 1e-6 >= *_opt.seconds) return false;
   return true;
@@ -304,7 +339,7 @@ void Session::Finish() {
     doc["scenes"] = scenes;
     std::ofstream f(_opt.dumpScene);
     f << doc.dump(2) << "\n";
-    if (!f) Log::Error("Game", "could not write the scene dump " + _opt.dumpScene);
+    if (!f && _failure.empty()) _failure = "could not write the scene dump " + _opt.dumpScene;
   }
   if (_impl->recorder) _impl->recorder->Close();
   if (auto* prefs = e.FindSubsystem<Preferences>()) prefs->Save();
@@ -316,19 +351,20 @@ int Session::RunToEnd() {
   while (Step()) {
   }
   Finish();
-  return 0;
+  return _failure.empty() ? 0 : 1;
 }
 
 int Run(const Options& opt) {
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  InstallSignalHandlers();
   Session s(opt);
   std::string error;
   if (!s.Start(error)) {
     std::fprintf(stderr, "last-order: %s\n", error.c_str());
     return 1;
   }
-  return s.RunToEnd();
+  int code = s.RunToEnd();
+  if (code != 0) std::fprintf(stderr, "last-order: %s\n", s.failure().c_str());
+  return code;
 }
 
 }  // namespace lastorder

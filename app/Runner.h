@@ -24,8 +24,12 @@ class Session {
   bool Start(std::string& error);
   // One frame: input, the engine's frame, presenting. False once the run should end.
   bool Step();
-  // Runs until the game quits or the headless limit is reached; returns the exit code.
+  // Runs until the game quits, a signal stops it or the headless limit is
+  // reached; returns the exit code (1 after a failure, see failure()).
   int RunToEnd();
+  // Why the run ended early: bad scene data met during a frame, or a
+  // screenshot or scene dump that could not be written. Empty if none.
+  const std::string& failure() const { return _failure; }
   // Runs headless frames until the main scene's bootstrap has finished (or maxFrames pass).
   bool RunUntilReady(int maxFrames = 600);
   bool MainSceneReady() const;
@@ -51,6 +55,7 @@ class Session {
   long long _frames = 0;
   std::function<void(engine::Input&)> _script;
   bool _finished = false;
+  std::string _failure;
 };
 
 // The whole program for main(): returns the process exit code.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs the whole test suite through CTest.
+# UndefinedBehaviorSanitizer, runs the whole test suite through CTest, then
+# runs each fuzzing harness for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -13,5 +14,8 @@ export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd build-test
-ctest --output-on-failure -j "$jobs" --timeout 600
+(cd build-test && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+# Fuzzing: each libFuzzer harness runs briefly from its seed corpus, so a new
+# crash on outside data fails here. LO_FUZZ_SECONDS sets how long each runs.
+bash scripts/fuzz.sh "${LO_FUZZ_SECONDS:-60}"

@@ -58,7 +58,9 @@ void ReadFloats(const Json& j, float* out, size_t minN, size_t maxN, FieldContex
     c.Fail(std::string("expected ") + what + ", got " + (j.is_array() ? "a list of " + std::to_string(j.size()) : JsonTypeName(j)));
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) c.Fail(std::string("expected ") + what + " (numbers), entry " + std::to_string(i) + " is " + JsonTypeName(j[i]));
-    out[i] = j[i].get<float>();
+    c.fieldPath.push_back("[" + std::to_string(i) + "]");
+    out[i] = ReadRealNumber<float>(j[i], c);
+    c.fieldPath.pop_back();
   }
 }
 

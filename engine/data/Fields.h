@@ -13,6 +13,9 @@
 // records with a Fields(FieldVisitor&) method, and Ref<T> to objects or
 // components (written as object ids, resolved after the whole file is read).
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <functional>
 #include <map>
 #include <set>
@@ -127,27 +130,59 @@ struct FieldCodec<bool> {
   static Json Write(const bool& v, FieldContext&) { return v; }
 };
 
+// A JSON number as a whole number of type T: whole numbers written with a
+// fraction or exponent ("3.0", "1e3") are accepted; anything outside T's range
+// is an error naming the value (converting it would be undefined behaviour).
+template <class T>
+T ReadWholeNumber(const Json& j, FieldContext& c) {
+  constexpr T lo = std::numeric_limits<T>::min();
+  constexpr T hi = std::numeric_limits<T>::max();
+  auto outOfRange = [&] {
+    c.Fail("the number " + j.dump() + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+  };
+  if (j.is_number_unsigned()) {
+    auto u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(hi)) outOfRange();
+    return static_cast<T>(u);
+  }
+  if (j.is_number_integer()) {
+    auto n = j.get<int64_t>();
+    if constexpr (std::is_unsigned_v<T>) {
+      if (n < 0 || static_cast<uint64_t>(n) > static_cast<uint64_t>(hi)) outOfRange();
+    } else {
+      if (n < static_cast<int64_t>(lo) || n > static_cast<int64_t>(hi)) outOfRange();
+    }
+    return static_cast<T>(n);
+  }
+  if (j.is_number_float()) {
+    double d = j.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d)) c.Fail("expected a whole number, got " + j.dump());
+    // lo and hi + 1 are powers of two (or 0), exact in a double even where hi is not.
+    if (d < static_cast<double>(lo) || d >= std::ldexp(1.0, std::numeric_limits<T>::digits)) outOfRange();
+    return static_cast<T>(d);
+  }
+  c.Fail(std::string("expected a whole number, got ") + JsonTypeName(j));
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-  static void Read(const Json& j, T& v, FieldContext& c) {
-    if (!j.is_number_integer()) {
-      if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-        v = static_cast<T>(j.get<double>());
-        return;
-      }
-      c.Fail(std::string("expected a whole number, got ") + JsonTypeName(j));
-    }
-    v = j.get<T>();
-  }
+  static void Read(const Json& j, T& v, FieldContext& c) { v = ReadWholeNumber<T>(j, c); }
   static Json Write(const T& v, FieldContext&) { return v; }
 };
 
+// A JSON number as a float or double; beyond the type's range is an error.
+template <class T>
+T ReadRealNumber(const Json& j, FieldContext& c, const std::string& what = "a number") {
+  if (!j.is_number()) c.Fail("expected " + what + ", got " + JsonTypeName(j));
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+    c.Fail("the number " + j.dump() + " is out of range for " + what);
+  return static_cast<T>(d);
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-  static void Read(const Json& j, T& v, FieldContext& c) {
-    if (!j.is_number()) c.Fail(std::string("expected a number, got ") + JsonTypeName(j));
-    v = j.get<T>();
-  }
+  static void Read(const Json& j, T& v, FieldContext& c) { v = ReadRealNumber<T>(j, c); }
   static Json Write(const T& v, FieldContext&) { return v; }
 };
 
@@ -180,7 +215,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
       }
     }
     if (!j.is_number_integer()) c.Fail(std::string("expected an enumeration value, got ") + JsonTypeName(j));
-    v = static_cast<E>(j.get<int>());
+    v = static_cast<E>(ReadWholeNumber<int>(j, c));
   }
   static Json Write(const E& v, FieldContext&) {
     if constexpr (NamedEnum<E>) {

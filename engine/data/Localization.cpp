@@ -1,7 +1,9 @@
 #include "engine/data/Localization.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -336,20 +338,23 @@ std::string Localization::FormatText(std::string_view pattern, const std::vector
     bool ok = !indexText.empty() &&
               std::all_of(indexText.begin(), indexText.end(), [](char d) { return d >= '0' && d <= '9'; });
     if (ok && comma != std::string_view::npos) {
-      std::string a(head.substr(comma + 1));
-      char* end = nullptr;
-      long v = std::strtol(a.c_str(), &end, 10);
-      ok = !a.empty() && end == a.c_str() + a.size() && std::labs(v) < 1000;
-      alignment = static_cast<int>(v);
+      std::string_view a = head.substr(comma + 1);
+      int v = 0;
+      auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), v);
+      ok = !a.empty() && ec == std::errc() && end == a.data() + a.size() && v > -1000 && v < 1000;
+      alignment = v;
     }
     if (!ok) {
       warn("a placeholder " + Quoted(std::string(whole)) + " that is not {index}, {index:format} or {index,width}");
       out.append(whole);
       continue;
     }
-    size_t index = static_cast<size_t>(std::stoul(std::string(indexText)));
+    // An index too long for a number is just one that has no argument.
+    size_t index = 0;
+    auto [indexEnd, indexError] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
+    if (indexError != std::errc() || indexEnd != indexText.data() + indexText.size()) index = SIZE_MAX;
     if (index >= args.size()) {
-      warn("no argument " + std::to_string(index) + " (" + std::to_string(args.size()) + " given)");
+      warn("no argument " + std::string(indexText) + " (" + std::to_string(args.size()) + " given)");
       out.append(whole);
       continue;
     }

@@ -1,13 +1,18 @@
 #include "engine/data/Preferences.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <limits>
+#include <mutex>
+#include <random>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -15,6 +20,7 @@
 #include <cstdio>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -44,10 +50,15 @@ bool WriteAll(int fd, const std::string& data) {
 }
 #endif
 
-// Where the file cannot be read: a free name "<file>.corrupt-<UTC>" (with a
-// counter if that is taken, so two bad files in one second don't collide).
-std::string CorruptName(const std::string& path) {
-  std::string base = path + ".corrupt-" + UtcTimestamp();
+fs::path FolderOf(const std::string& path) {
+  fs::path p(path);
+  return p.has_parent_path() ? p.parent_path() : fs::path(".");
+}
+
+// A free name "<file>.<what>-<UTC>" (with a counter if that is taken, so two
+// bad files in one second don't collide).
+std::string FreeName(const std::string& path, const char* what) {
+  std::string base = path + "." + what + "-" + UtcTimestamp();
   std::string name = base;
   std::error_code ec;
   for (int i = 2; fs::exists(name, ec); ++i) name = base + "-" + std::to_string(i);
@@ -55,18 +66,27 @@ std::string CorruptName(const std::string& path) {
 }
 
 // Leftovers of writes that were cut off (the process was killed between making
-// the temporary file and renaming it). Only this store's own pattern is removed.
+// the temporary file and renaming it). Only this store's own pattern is removed,
+// and only by the copy that holds the folder: another one may be mid-write.
 void RemoveStaleTemporaries(const std::string& path) {
   std::error_code ec;
-  fs::path p(path);
-  fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  std::string prefix = p.filename().string() + TMP_INFIX;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+  std::string prefix = fs::path(path).filename().string() + TMP_INFIX;
+  for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
       std::error_code rmEc;
       fs::remove(it->path(), rmEc);
     }
+  }
+}
+
+const char* KindOf(const nlohmann::json& j) {
+  switch (j.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return "true/false";
+    case nlohmann::json::value_t::array: return "a list";
+    case nlohmann::json::value_t::object: return "an object";
+    default: return "something else";
   }
 }
 }  // namespace
@@ -90,14 +110,22 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
     return false;
   };
 #if defined(_WIN32)
-  std::string tmp = path + TMP_INFIX + "000000";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return fail("cannot create " + tmp);
-    f.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    f.flush();
-    if (!f) return fail("cannot write " + tmp);
+  // No mkstemp: six random letters make the name as unlikely to be shared.
+  static std::mt19937 rng{std::random_device{}()};
+  std::string tmp;
+  std::ofstream f;
+  for (int attempt = 0; attempt < 16 && !f.is_open(); ++attempt) {
+    tmp = path + TMP_INFIX;
+    for (int i = 0; i < 6; ++i) tmp += static_cast<char>('a' + rng() % 26);
+    std::error_code ec;
+    if (fs::exists(tmp, ec)) continue;
+    f.open(tmp, std::ios::binary | std::ios::trunc);
   }
+  if (!f.is_open()) return fail("cannot create a temporary file beside " + path);
+  f.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+  f.flush();
+  if (!f) return fail("cannot write " + tmp);
+  f.close();
   std::error_code ec;
   fs::rename(tmp, path, ec);
   if (ec) {
@@ -134,8 +162,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
   }
   // Make the rename itself durable. Not every file system allows this; the
   // file is already complete either way, so a failure here is not an error.
-  fs::path dir = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  int dfd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
@@ -144,22 +171,184 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
 #endif
 }
 
+// The writer thread and what it shares with the main thread. Snapshots carry
+// the generation of the values they hold; the file never goes back to an
+// older one, whichever thread writes.
+struct Preferences::Writer {
+  explicit Writer(std::string p, double periodSeconds) : path(std::move(p)), period(periodSeconds) {}
+  ~Writer() {
+    {
+      std::lock_guard l(m);
+      stop = true;
+    }
+    cv.notify_all();
+    if (thread.joinable()) thread.join();
+  }
+
+  const std::string path;
+  std::chrono::duration<double> period;
+
+  std::mutex m;
+  std::condition_variable cv;
+  bool hasPending = false;
+  std::string pendingText;
+  uint64_t pendingGen = 0;
+  bool stop = false;
+  uint64_t doneGen = 0;    // newest generation whose write has finished, well or not
+  uint64_t okGen = 0;      // newest generation on disk
+  uint64_t failedGen = 0;  // newest generation whose write failed
+  int64_t failures = 0;
+  std::string failure;
+  int64_t writes = 0;
+  std::thread thread;
+
+  std::mutex fileMutex;  // one write of the file at a time
+  uint64_t fileGen = 0;  // guarded by fileMutex
+
+  void Post(std::string text, uint64_t gen) {
+    {
+      std::lock_guard l(m);
+      pendingText = std::move(text);
+      pendingGen = gen;
+      hasPending = true;
+      if (!thread.joinable()) thread = std::thread([this] { Run(); });
+    }
+    cv.notify_all();
+  }
+
+  void Write(const std::string& text, uint64_t gen) {
+    std::string error;
+    bool ok = true, wrote = false;
+    {
+      std::lock_guard f(fileMutex);
+      if (gen > fileGen) {
+        wrote = true;
+        ok = WriteFileAtomically(path, text, &error);
+        if (ok) fileGen = gen;
+      }
+    }
+    {
+      std::lock_guard l(m);
+      if (wrote) {
+        ++writes;
+        if (ok) {
+          okGen = std::max(okGen, gen);
+        } else {
+          failedGen = std::max(failedGen, gen);
+          ++failures;
+          failure = error;
+        }
+      }
+      doneGen = std::max(doneGen, gen);
+    }
+    cv.notify_all();
+  }
+
+  void Run() {
+    std::unique_lock l(m);
+    for (;;) {
+      cv.wait(l, [&] { return stop || hasPending; });
+      if (!hasPending) return;
+      std::string text = std::move(pendingText);
+      uint64_t gen = pendingGen;
+      hasPending = false;
+      l.unlock();
+      Write(text, gen);
+      l.lock();
+      // Whatever comes during the next period is merged into one write; a
+      // flush does not wait for it (it writes on its own thread).
+      cv.wait_for(l, period, [&] { return stop; });
+      if (stop && !hasPending) return;
+    }
+  }
+
+  // Writes `text` (generation `gen`, newer than anything handed over before)
+  // on the calling thread, or, without a text, what is pending; then waits
+  // until `gen` has been dealt with. True if the file holds it (or newer).
+  bool Flush(const std::string* text, uint64_t gen) {
+    std::unique_lock l(m);
+    if (text) {
+      hasPending = false;  // older than ours
+      pendingText.clear();
+      l.unlock();
+      Write(*text, gen);
+      l.lock();
+    } else if (hasPending) {
+      std::string t = std::move(pendingText);
+      uint64_t g = pendingGen;
+      hasPending = false;
+      l.unlock();
+      Write(t, g);
+      l.lock();
+    }
+    cv.wait(l, [&] { return doneGen >= gen; });
+    return okGen >= gen;
+  }
+};
+
+Preferences::Preferences() = default;
+
 Preferences::~Preferences() {
-  if (_dirty) Save();
+  if (IsDirty()) Save();
+  StopWriter();
+  UnlockFolder();
+}
+
+void Preferences::StopWriter() { _writer.reset(); }
+
+void Preferences::LockFolder() {
+  _holdsFolder = true;
+#if !defined(_WIN32)
+  int fd = ::open(FolderOf(_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // no folder yet: nobody else can be using it
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    _folderLock = fd;
+    return;
+  }
+  // Only a lock held elsewhere says "in use"; a file system without locks does not.
+  if (errno == EWOULDBLOCK) _holdsFolder = false;
+  ::close(fd);
+#endif
+}
+
+bool Preferences::FolderInUse(const std::string& path) {
+#if defined(_WIN32)
+  return false;
+#else
+  int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool inUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);  // releases the lock if it was taken
+  return inUse;
+#endif
+}
+
+void Preferences::UnlockFolder() {
+#if !defined(_WIN32)
+  if (_folderLock >= 0) ::close(_folderLock);  // closing releases the lock
+#endif
+  _folderLock = -1;
+  _holdsFolder = true;
 }
 
 void Preferences::SetFilePath(const std::string& path) {
-  if (_dirty) Save();
+  if (IsDirty()) Save();
+  StopWriter();
+  UnlockFolder();
   _path = path;
   _values.clear();
   _dirty = false;
   _writeFailed = false;
   _readOnly = false;
-  if (!_path.empty()) Load();
+  _generation = _handedOver = 0;
+  _reportedFailures = 0;
+  if (_path.empty()) return;
+  LockFolder();
+  Load();
 }
 
 void Preferences::Load() {
-  RemoveStaleTemporaries(_path);
+  if (_holdsFolder) RemoveStaleTemporaries(_path);
   std::error_code ec;
   if (!fs::exists(_path, ec)) return;  // first run
 
@@ -177,20 +366,28 @@ void Preferences::Load() {
 
   std::string problem;
   std::map<std::string, Value> values;
+  nlohmann::json bad = nlohmann::json::object();
+  std::vector<std::string> why;
   try {
     nlohmann::json j = nlohmann::json::parse(text);
     if (!j.is_object()) {
       problem = "the top level is not an object";
     } else {
-      for (auto it = j.begin(); it != j.end() && problem.empty(); ++it) {
-        if (it->is_string())
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it->is_string()) {
           values[it.key()] = it->get<std::string>();
-        else if (it->is_number() && std::isfinite(it->get<float>()))
-          values[it.key()] = it->get<float>();
-        else if (it->is_number())
-          problem = "the number under \"" + it.key() + "\" is out of range";
-        else
-          problem = "the value of \"" + it.key() + "\" is neither a text nor a number";
+        } else if (it->is_number()) {
+          double d = it->get<double>();
+          if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
+            values[it.key()] = static_cast<float>(d);
+          } else {
+            bad[it.key()] = *it;
+            why.push_back("the number under \"" + it.key() + "\" is out of range");
+          }
+        } else {
+          bad[it.key()] = *it;
+          why.push_back("the value of \"" + it.key() + "\" is " + KindOf(*it) + ", neither a text nor a number");
+        }
       }
     }
   } catch (const nlohmann::json::exception& e) {
@@ -199,9 +396,19 @@ void Preferences::Load() {
 
   if (problem.empty()) {
     _values = std::move(values);
+    if (bad.empty()) return;
+    std::string kept = SetAside(bad);
+    if (kept.empty()) {
+      // The bad values stay in the file until they can be kept elsewhere.
+      _readOnly = true;
+      for (auto& w : why) Log::Error(TAG, _path + ": " + w + "; settings will not be kept this run");
+      return;
+    }
+    for (auto& w : why) Log::Warning(TAG, _path + ": " + w + "; set aside in " + kept + ", the other settings are kept");
+    MarkDirty();  // rewrite the file without them
     return;
   }
-  std::string aside = CorruptName(_path);
+  std::string aside = FreeName(_path, "corrupt");
   fs::rename(_path, aside, ec);
   if (ec) {
     _readOnly = true;
@@ -210,6 +417,18 @@ void Preferences::Load() {
     return;
   }
   Log::Warning(TAG, _path + " cannot be read (" + problem + "); kept as " + aside + ", starting from empty values");
+}
+
+std::string Preferences::SetAside(const nlohmann::json& values) {
+  if (_path.empty()) return "";
+  std::string name = FreeName(_path, "set-aside");
+  std::string error;
+  if (!WriteFileAtomically(name, values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                           &error)) {
+    Log::Error(TAG, "cannot keep values aside: " + error);
+    return "";
+  }
+  return name;
 }
 
 bool Preferences::HasKey(const std::string& key) const { return _values.count(key) > 0; }
@@ -273,6 +492,7 @@ void Preferences::DeleteAll() {
 void Preferences::MarkDirty() {
   _dirty = true;
   _writeFailed = false;
+  ++_generation;
 }
 
 std::string Preferences::Serialize() const {
@@ -287,24 +507,90 @@ std::string Preferences::Serialize() const {
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+bool Preferences::IsDirty() const {
+  if (_dirty) return true;
+  if (!_writer || _handedOver == 0) return false;
+  std::lock_guard l(_writer->m);
+  return _writer->okGen < _handedOver;
+}
+
+void Preferences::SetWritePeriod(double seconds) {
+  _writePeriod = seconds > 0 ? seconds : 0;
+  if (_writer) {
+    std::lock_guard l(_writer->m);
+    _writer->period = std::chrono::duration<double>(_writePeriod);
+  }
+}
+
+int64_t Preferences::WritesDone() const {
+  if (!_writer) return 0;
+  std::lock_guard l(_writer->m);
+  return _writer->writes;
+}
+
+bool Preferences::TakeFailure() {
+  if (!_writer) return false;
+  uint64_t failed, ok;
+  int64_t failures;
+  std::string why;
+  {
+    std::lock_guard l(_writer->m);
+    failed = _writer->failedGen;
+    failures = _writer->failures;
+    ok = _writer->okGen;
+    why = _writer->failure;
+  }
+  if (failures <= _reportedFailures) return false;
+  _reportedFailures = failures;
+  // A failure that a later write has made good is not worth a word.
+  if (ok >= failed) return false;
+  Log::Error(TAG, "cannot save settings: " + why);
+  return true;
+}
+
 bool Preferences::Save() {
   if (_path.empty() || _readOnly) {
     _dirty = false;
     return !_readOnly;
   }
-  std::string error;
-  if (!WriteFileAtomically(_path, Serialize(), &error)) {
-    Log::Error(TAG, "cannot save settings: " + error);
+  if (!_dirty && _handedOver == 0) return true;  // nothing was ever changed
+  if (!_writer) _writer = std::make_unique<Writer>(_path, _writePeriod);
+  bool ok;
+  if (_dirty) {
+    std::string text = Serialize();
+    ok = _writer->Flush(&text, _generation);
+    _handedOver = _generation;
+    _dirty = false;
+  } else {
+    ok = _writer->Flush(nullptr, _handedOver);
+  }
+  if (TakeFailure() || !ok) {
+    // Kept in memory; the next change or Save tries again.
+    _dirty = true;
     _writeFailed = true;
     return false;
   }
-  _dirty = false;
   _writeFailed = false;
   return true;
 }
 
 void Preferences::EndFrame() {
-  if (_dirty && !_writeFailed) Save();
+  if (TakeFailure()) {
+    _dirty = true;
+    _writeFailed = true;
+  }
+  if (!_dirty || _writeFailed || _path.empty()) {
+    if (_path.empty()) _dirty = false;
+    return;
+  }
+  if (_readOnly) {
+    _dirty = false;
+    return;
+  }
+  if (!_writer) _writer = std::make_unique<Writer>(_path, _writePeriod);
+  _writer->Post(Serialize(), _generation);
+  _handedOver = _generation;
+  _dirty = false;
 }
 
 }  // namespace engine

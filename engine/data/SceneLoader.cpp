@@ -91,7 +91,7 @@ void ApplyHeader(Build& b, SceneObject& o, const Json& j) {
   str("name", o.name);
   str("tag", o.tag);
   if (j.contains("layer")) {
-    if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
+    if (!j["layer"].is_number_integer() || j["layer"].get<int64_t>() < 0 || j["layer"].get<int64_t>() > 31)
       b.ctx.Fail("\"layer\" must be a whole number from 0 to 31");
     o.layer = j["layer"].get<int>();
   }
@@ -115,6 +115,15 @@ SceneObject* BuildTemplateInstance(Build& b, const Json& j, Transform* parent) {
   const Json& doc = CachedTemplate(path);
   Build inner{b.scene, {}, {}, {}, {}, b.depth};
   inner.ctx.file = path;
+  // The instance's objects belong to the outer file's list however this ends,
+  // so a failure below still cleans them up with the rest.
+  struct Adopt {
+    Build& outer;
+    Build& inner;
+    ~Adopt() {
+      for (SceneObject* o : inner.created) outer.created.push_back(o);
+    }
+  } adopt{b, inner};
   SceneObject* root = BuildObject(inner, doc["objects"][0], parent);
   inner.ctx.ResolveAll([&](const std::string& id) -> SceneObject* {
     auto it = inner.ids.find(id);
@@ -143,7 +152,6 @@ SceneObject* BuildTemplateInstance(Build& b, const Json& j, Transform* parent) {
   }
   root->fileId.clear();
   if (j.contains("id")) RegisterId(b, *root, j["id"].get<std::string>());
-  for (SceneObject* o : inner.created) b.created.push_back(o);
   return root;
 }
 
@@ -248,32 +256,58 @@ void BuildList(Build& b, const Json& objects, Transform* parent, std::vector<Sce
   }
 }
 
+// "id" names an object of this file; "id/Child/Grandchild" reaches into it
+// by names, which is how a scene points inside a template instance.
+SceneObject* ResolveReference(Build& b, const std::string& ref) {
+  auto slash = ref.find('/');
+  std::string id = ref.substr(0, slash);
+  SceneObject* o = nullptr;
+  if (auto it = b.ids.find(id); it != b.ids.end())
+    o = it->second;
+  else if (auto ex = b.external.find(id); ex != b.external.end())
+    o = ex->second;
+  if (!o || slash == std::string::npos) return o;
+  Transform* t = o->transform().Find(ref.substr(slash + 1));
+  return t ? &t->gameObject() : nullptr;
+}
+
 std::vector<SceneObject*> BuildAll(Build& b, const Json& objects, Transform* parent) {
   std::vector<SceneObject*> roots;
   try {
     BuildList(b, objects, parent, roots, 0);
     b.ctx.objectId.clear();
     b.ctx.objectName.clear();
-    b.ctx.ResolveAll([&](const std::string& ref) -> SceneObject* {
-      // "id" names an object of this file; "id/Child/Grandchild" reaches into it
-      // by names, which is how a scene points inside a template instance.
-      auto slash = ref.find('/');
-      std::string id = ref.substr(0, slash);
-      SceneObject* o = nullptr;
-      if (auto it = b.ids.find(id); it != b.ids.end())
-        o = it->second;
-      else if (auto ex = b.external.find(id); ex != b.external.end())
-        o = ex->second;
-      if (!o || slash == std::string::npos) return o;
-      Transform* t = o->transform().Find(ref.substr(slash + 1));
-      return t ? &t->gameObject() : nullptr;
-    });
+    b.ctx.ResolveAll([&](const std::string& ref) { return ResolveReference(b, ref); });
   } catch (...) {
     FailWithCleanup(b);
     throw;
   }
   Activate(b.created);
   return roots;
+}
+
+// A template that the scene data names is built once, unseen, when the name is
+// read: one that cannot be built is bad data of the scene that needs it, found
+// at load time rather than when the game first needs a player or a visitor.
+// The objects go into a scratch scene that never wakes them and is dropped.
+void CheckTemplate(const std::string& path) {
+  static std::set<std::string> checked;
+  // Marked first, so a template that names itself is not built forever.
+  if (!checked.insert(path).second) return;
+  try {
+    const Json& doc = CachedTemplate(path);
+    Scene scratch("<template check>", -1);
+    Build b{scratch, {}, {}, {}, {}, 0};
+    b.ctx.file = path;
+    std::vector<SceneObject*> roots;
+    BuildList(b, doc["objects"], nullptr, roots, 0);
+    b.ctx.objectId.clear();
+    b.ctx.objectName.clear();
+    b.ctx.ResolveAll([&](const std::string& ref) { return ResolveReference(b, ref); });
+  } catch (...) {
+    checked.erase(path);
+    throw;
+  }
 }
 
 }  // namespace
@@ -285,7 +319,13 @@ void FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, FieldContext& 
   }
   if (!j.is_string()) c.Fail(std::string("expected the path of a template file, got ") + JsonTypeName(j));
   v.path = j.get<std::string>();
-  if (!v.path.empty() && !Assets::Exists(v.path)) c.Fail("no template file '" + v.path + "'");
+  if (v.path.empty()) return;
+  if (!Assets::Exists(v.path)) c.Fail("no template file '" + v.path + "'");
+  try {
+    CheckTemplate(v.path);
+  } catch (const SceneDataError& e) {
+    c.Fail("the template '" + v.path + "' cannot be built: " + e.what());
+  }
 }
 
 void SceneLoader::LoadInto(Scene& scene, const std::string& assetPath) { LoadJsonInto(scene, ParseFile(assetPath), assetPath); }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/data/Preferences.h"
 #include "engine/data/SceneLoader.h"
 
 namespace engine {
@@ -448,6 +449,10 @@ void Engine::SendApplicationFocus(bool focus) {
     if (c->_awoken && !c->_destroyRequested && c->isActiveAndEnabled())
       Guarded(c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focus); });
   });
+  // An app that has lost focus may be killed without another frame: what the
+  // components stored just now goes to disk at once.
+  if (!focus)
+    if (auto* prefs = FindSubsystem<Preferences>()) prefs->Save();
 }
 
 void Engine::SendApplicationPause(bool paused) {
@@ -455,6 +460,8 @@ void Engine::SendApplicationPause(bool paused) {
     if (c->_awoken && !c->_destroyRequested && c->isActiveAndEnabled())
       Guarded(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
   });
+  if (paused)
+    if (auto* prefs = FindSubsystem<Preferences>()) prefs->Save();
 }
 
 }  // namespace engine

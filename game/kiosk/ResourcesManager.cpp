@@ -1,6 +1,8 @@
 #include "game/kiosk/ResourcesManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -43,12 +45,27 @@ void ResourcesManager::Start() {
   }
   std::string stored = saves->GiveInfo(SAVE_MONEY_KEY, "0");
   std::optional<int> amount = ParseAmount(stored);
+  // A damaged save must not stop the night: start the account afresh.
   if (!amount) {
-    // A damaged save must not stop the night: start the account afresh.
+    long long wide = 0;
+    auto [end, ec] = std::from_chars(stored.data(), stored.data() + stored.size(), wide);
+    bool whole = !stored.empty() && end == stored.data() + stored.size() &&
+                 ec != std::errc::invalid_argument;
+    engine::Log::Warning(
+        TAG, std::string("stored money \"") + stored + "\" under \"" +
+                 SAVE_MONEY_KEY + "\" " +
+                 (whole ? "is out of range (0 to " +
+                              std::to_string(std::numeric_limits<int>::max()) + ")"
+                        : std::string("is not a whole number")) +
+                 "; the account starts at 0");
+    amount = 0;
+  } else if (*amount < 0) {
     engine::Log::Warning(
         TAG, std::string("stored money \"") + stored + "\" under \"" +
                  SAVE_MONEY_KEY +
-                 "\" is not a whole number; the account starts at 0");
+                 "\" is out of range (0 to " +
+                 std::to_string(std::numeric_limits<int>::max()) +
+                 "); the account starts at 0");
     amount = 0;
   }
   SetResource(EResourceType::Money, *amount);
@@ -59,16 +76,24 @@ int ResourcesManager::GetResourceValue(EResourceType resource) const {
   return it == _resources.end() ? 0 : it->second;
 }
 
+namespace {
+// Amounts stay within 0..the largest int: an account at the top stays there
+// rather than wrapping round to a negative number.
+int Clamped(long long amount) {
+  return static_cast<int>(std::clamp<long long>(
+      amount, 0, std::numeric_limits<int>::max()));
+}
+} // namespace
+
 void ResourcesManager::AddResource(EResourceType resource, int count) {
-  _resources[resource] += count;
+  int &amount = _resources[resource];
+  amount = Clamped(static_cast<long long>(amount) + count);
   Changed(resource);
 }
 
 void ResourcesManager::SubtractResource(EResourceType resource, int count) {
   int &amount = _resources[resource];
-  amount -= count;
-  if (amount < 0)
-    amount = 0;
+  amount = Clamped(static_cast<long long>(amount) - count);
   Changed(resource);
 }
 

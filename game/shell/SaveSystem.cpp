@@ -15,12 +15,11 @@ constexpr const char* TAG = "SaveSystem";
 
 Preferences& Prefs() { return Engine::Get().GetSubsystem<Preferences>(); }
 
-// A free preferences key "Saves.corrupt-<UTC>" for a text that cannot be read.
-std::string CorruptKey() {
-  std::string base = std::string(SaveSystem::SAVES_KEY) + ".corrupt-" + UtcTimestamp();
-  std::string key = base;
-  for (int i = 2; Prefs().HasKey(key); ++i) key = base + "-" + std::to_string(i);
-  return key;
+// Where set-aside values went, for the warning.
+std::string KeptWhere(Preferences& prefs, const nlohmann::json& values) {
+  if (prefs.IsInMemory()) return "dropped (the settings are not kept on disk this run)";
+  std::string file = prefs.SetAside(values);
+  return file.empty() ? "could not be kept" : "kept in " + file;
 }
 }  // namespace
 
@@ -45,33 +44,39 @@ void SaveSystem::Load() {
   } else {
     try {
       auto parsed = nlohmann::ordered_json::parse(*text);
-      if (!parsed.is_object()) {
-        problem = "it is not a JSON object";
-      } else {
-        for (auto it = parsed.begin(); it != parsed.end(); ++it)
-          if (!it->is_string()) {
-            problem = "the member \"" + it.key() + "\" is not a text";
-            break;
+      if (parsed.is_object()) {
+        // One bad member costs that member only: the rest of the progress stays.
+        nlohmann::json bad = nlohmann::json::object();
+        for (auto it = parsed.begin(); it != parsed.end();) {
+          if (it->is_string()) {
+            ++it;
+            continue;
           }
-      }
-      if (problem.empty()) {
+          bad[it.key()] = *it;
+          it = parsed.erase(it);
+        }
         _saves = std::move(parsed);
+        if (bad.empty()) return;
+        std::string where = KeptWhere(prefs, nlohmann::json{{SAVES_KEY, bad}});
+        for (auto& [key, value] : bad.items())
+          Log::Warning(TAG, "the saved \"" + key + "\" under \"" + SAVES_KEY + "\" is not a text (" + value.dump() +
+                                "); " + where + ", the other saved values are kept");
+        // Written back without them, so the next start does not find them again.
+        prefs.SetString(SAVES_KEY, _saves.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
         return;
       }
+      problem = "it is not a JSON object";
     } catch (const nlohmann::json::exception& e) {
       problem = std::string("it is not valid JSON (") + e.what() + ")";
     }
   }
 
   // Keep the unreadable value beside, so nothing is lost, and start empty.
-  std::string aside = CorruptKey();
-  if (text)
-    prefs.SetString(aside, *text);
-  else
-    prefs.SetFloat(aside, prefs.GetFloat(SAVES_KEY));
+  nlohmann::json original = text ? nlohmann::json(*text) : nlohmann::json(prefs.GetFloat(SAVES_KEY));
+  std::string where = KeptWhere(prefs, nlohmann::json{{SAVES_KEY, original}});
   prefs.DeleteKey(SAVES_KEY);
-  Log::Warning(TAG, std::string("the saved progress under \"") + SAVES_KEY + "\" cannot be read (" + problem +
-                        "); kept as \"" + aside + "\", starting from empty saves");
+  Log::Warning(TAG, std::string("the saved progress under \"") + SAVES_KEY + "\" cannot be read (" + problem + "); " +
+                        where + ", starting from empty saves");
 }
 
 std::string SaveSystem::GiveInfo(const std::string& infoKey, const std::string& defaultValue) const {

@@ -1,5 +1,6 @@
 #include "game/visitors/PlayerHealthManager.h"
 
+#include <charconv>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -20,17 +21,23 @@ using namespace engine;
 namespace {
 constexpr const char* TAG = "PlayerHealthManager";
 
-// The stored lives as an integer; text that is not a whole number counts as 0
-// (the start number), with a warning.
-int ParseStoredInt(const std::string& text, const char* key) {
-  try {
-    size_t used = 0;
-    int value = std::stoi(text, &used);
-    if (used == text.size()) return value;
-  } catch (const std::exception&) {
+// The stored lives, checked against what the night allows (0 to the start
+// number); anything else counts as 0 (the start number), with a warning naming
+// the value.
+int ParseStoredLives(const std::string& text, int most) {
+  long long value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc::invalid_argument || end != text.data() + text.size() || text.empty()) {
+    Log::Warning(TAG, std::string("stored \"") + PlayerHealthManager::HEALTH_SAVE_KEY + "\" is not a whole number: \"" +
+                          text + "\"; starting with full lives");
+    return 0;
   }
-  Log::Warning(TAG, std::string("stored \"") + key + "\" is not a whole number: \"" + text + "\"");
-  return 0;
+  if (ec == std::errc::result_out_of_range || value < 0 || value > most) {
+    Log::Warning(TAG, std::string("stored \"") + PlayerHealthManager::HEALTH_SAVE_KEY + "\" is out of range (0 to " +
+                          std::to_string(most) + "): \"" + text + "\"; starting with full lives");
+    return 0;
+  }
+  return static_cast<int>(value);
 }
 
 // The ad flow shows the rewarded advertisement; its reward calls AddHealth.
@@ -54,7 +61,7 @@ void PlayerHealthManager::Fields(FieldVisitor& v) {
 void PlayerHealthManager::Start() {
   int stored = 0;
   if (SaveSystem* saves = SaveSystem::Instance())
-    stored = ParseStoredInt(saves->GiveInfo(HEALTH_SAVE_KEY, "0"), HEALTH_SAVE_KEY);
+    stored = ParseStoredLives(saves->GiveInfo(HEALTH_SAVE_KEY, "0"), _playerStartHealth);
   else
     Log::Error(TAG, "no SaveSystem to read \"HealthCount\" from; starting with full lives");
   // 0 means a new night (or the player left at 0 lives).

@@ -1,5 +1,6 @@
 #include "game/visitors/PlayerWinManager.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -21,15 +22,22 @@ using namespace engine;
 namespace {
 constexpr const char* TAG = "PlayerWinManager";
 
+// The stored seconds left, checked against a night's length; anything else
+// means a full night (0), with a warning naming the value.
 int ParseStoredSeconds(const std::string& text) {
-  try {
-    size_t used = 0;
-    int value = std::stoi(text, &used);
-    if (used == text.size()) return value;
-  } catch (const std::exception&) {
+  long long value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc::invalid_argument || end != text.data() + text.size() || text.empty()) {
+    Log::Warning(TAG, "stored \"TimeRemaining\" is not a whole number: \"" + text + "\"; starting a full night");
+    return 0;
   }
-  Log::Warning(TAG, "stored \"TimeRemaining\" is not a whole number: \"" + text + "\"; starting a full night");
-  return 0;
+  if (ec == std::errc::result_out_of_range || value < 0 || value > PlayerWinManager::NEED_PLAY_TIME_FOR_WIN) {
+    Log::Warning(TAG, "stored \"TimeRemaining\" is out of range (0 to " +
+                          std::to_string(PlayerWinManager::NEED_PLAY_TIME_FOR_WIN) + "): \"" + text +
+                          "\"; starting a full night");
+    return 0;
+  }
+  return static_cast<int>(value);
 }
 }  // namespace
 
@@ -75,9 +83,23 @@ Sequence PlayerWinManager::TimerEnable() {
   _timerRead = true;
   if (!_calendar) Log::Error(TAG, "'" + gameObject().name + "' has no calendar panel; the time is not shown");
   if (!_text) Log::Error(TAG, "'" + gameObject().name + "' has no text for the remaining time");
-  while (_timer > 0) {
-    _timer -= Time::deltaTime();
+  // The time is counted in double precision from the start value: taking each
+  // frame's time off a float near 5400 rounds every step, and a night would end
+  // seconds late. _timer is what is shown and stored.
+  const double start = _timer;
+  _elapsed = 0;
+  double lastSave = 0;
+  for (;;) {
+    _elapsed += Time::deltaTime();
+    _timer = static_cast<float>(start - _elapsed);
     if (_calendar && _calendar->isShow() && _text) _text->SetText(FormatRemaining(_timer));
+    // The night is won in the frame that uses up its time.
+    if (start - _elapsed <= 0) break;
+    // A kill or a crash loses at most this much of the night.
+    if (_elapsed - lastSave >= TIME_SAVE_PERIOD) {
+      lastSave = _elapsed;
+      SaveTimeRemaining();
+    }
     co_await NextFrame();
   }
   ShowWinWindow();

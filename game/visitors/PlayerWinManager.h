@@ -20,13 +20,17 @@ class PlayerWinManager : public engine::Component {
  public:
   static constexpr int NEED_PLAY_TIME_FOR_WIN = 5400;
   static constexpr const char* SAVE_KEY = "TimeRemaining";
+  // Seconds of play between two stores of the remaining time while the night
+  // runs (besides quit, pause and focus loss).
+  static constexpr float TIME_SAVE_PERIOD = 5.0f;
 
   void Fields(engine::FieldVisitor& v) override;
   void Start() override;
   void OnDestroy() override;
   // The remaining time is stored on quit and also whenever the application is
   // sent to the background or loses focus: a phone may kill a backgrounded app
-  // without ever delivering the quit.
+  // without ever delivering the quit. While the night runs it is also stored
+  // every TIME_SAVE_PERIOD seconds, for a kill or a crash.
   void OnApplicationQuit() override;
   void OnApplicationFocus(bool hasFocus) override;
   void OnApplicationPause(bool paused) override;
@@ -50,6 +54,7 @@ class PlayerWinManager : public engine::Component {
   engine::Ref<engine::SceneObject> _winWindow;
   engine::Ref<engine::Button> _resetButtonClick;
   float _timer = 0;
+  double _elapsed = 0;  // game seconds counted since the countdown started
   // Nothing is stored before the countdown has read its start value.
   bool _timerRead = false;
   engine::SubscriptionId _resetSubscription = 0;

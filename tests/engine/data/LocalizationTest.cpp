@@ -146,6 +146,10 @@ TEST_F(LocalizationTest, FormatPlaceholders) {
       {"{0:D2}", {1}, "{0:D2}", 1},
       {"open {0", {1}, "open {0", 1},
       {"close }", {}, "close }", 1},
+      // Numbers too long to be an index or a width are shown as written.
+      {"{99999999999999999999}", {1}, "{99999999999999999999}", 1},
+      {"{0,99999999999999999999}", {1}, "{0,99999999999999999999}", 1},
+      {"{0,-9223372036854775808}", {1}, "{0,-9223372036854775808}", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);

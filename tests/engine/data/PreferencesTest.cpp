@@ -77,16 +77,16 @@ TEST_F(PreferencesTest, ValuesSurviveARestartWithTheirTypes) {
   EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"prefs.json"}) << "no temporary file is left behind";
 }
 
-TEST_F(PreferencesTest, ChangesAreWrittenAtTheEndOfTheFrameAndAtShutdown) {
+TEST_F(PreferencesTest, ChangesGoToTheWriterAtTheEndOfTheFrameAndAreWrittenAtShutdown) {
   {
     Engine engine;
     engine.CreateEmptyScene("test");
     auto& prefs = engine.GetSubsystem<Preferences>();
     prefs.SetFilePath(file.string());
     prefs.SetString("a", "1");
-    EXPECT_FALSE(fs::exists(file)) << "nothing is written in the middle of a frame";
     engine.Frame(1.0f / 60.0f);
-    ASSERT_TRUE(fs::exists(file));
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(prefs.WritesDone(), 1) << "the frame's hand-over and the flush are one write";
     EXPECT_EQ(nlohmann::json::parse(ReadFile(file))["a"], "1");
     EXPECT_FALSE(prefs.IsDirty());
 
@@ -95,6 +95,39 @@ TEST_F(PreferencesTest, ChangesAreWrittenAtTheEndOfTheFrameAndAtShutdown) {
   Preferences p;
   p.SetFilePath(file.string());
   EXPECT_EQ(p.GetString("b"), "2") << "pending changes are written when the store goes away";
+}
+
+// A frame's changes go to the writer thread, which writes at most once per
+// period and merges what comes meanwhile; a flush (quit, focus loss) writes at
+// once without waiting for the period.
+TEST_F(PreferencesTest, WritesWithinAPeriodAreMergedAndAFlushWritesAtOnce) {
+  struct Case {
+    const char* how;
+    void (*flush)(Engine&, Preferences&);
+  } cases[] = {
+      {"save", [](Engine&, Preferences& p) { ASSERT_TRUE(p.Save()); }},
+      {"focus lost", [](Engine& e, Preferences&) { e.SendApplicationFocus(false); }},
+      {"sent to the background", [](Engine& e, Preferences&) { e.SendApplicationPause(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    fs::remove(file);
+    Engine engine;
+    engine.CreateEmptyScene("test");
+    auto& prefs = engine.GetSubsystem<Preferences>();
+    prefs.SetFilePath(file.string());
+    prefs.SetWritePeriod(3600);  // nothing but a flush ends the wait after the first write
+    for (int frame = 1; frame <= 100; ++frame) {
+      prefs.SetFloat("counter", static_cast<float>(frame));
+      engine.Frame(1.0f / 60.0f);
+    }
+    EXPECT_LE(prefs.WritesDone(), 1) << "a hundred frames of changes, at most one write so far";
+    EXPECT_TRUE(prefs.IsDirty());
+    c.flush(engine, prefs);
+    EXPECT_LE(prefs.WritesDone(), 2);
+    EXPECT_FALSE(prefs.IsDirty());
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(file))["counter"].get<float>(), 100.0f) << "the last value is on disk";
+  }
 }
 
 TEST_F(PreferencesTest, InMemoryStoreNeverTouchesTheOldFile) {
@@ -121,9 +154,6 @@ TEST_F(PreferencesTest, UnreadableFileIsKeptAsideWithOneWarning) {
       {"cut off", "{\"Lang\":\"Russ"},
       {"empty file", ""},
       {"array at the top", "[\"Lang\",\"Russian\"]"},
-      {"null value", "{\"Lang\":null}"},
-      {"nested object", "{\"Saves\":{\"a\":\"1\"}}"},
-      {"number beyond a float", "{\"MusicVolume\":1e39}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +182,66 @@ TEST_F(PreferencesTest, UnreadableFileIsKeptAsideWithOneWarning) {
     EXPECT_EQ(FilesIn(dir).size(), 2u);
     EXPECT_EQ(ReadFile(dir / files[0]), c.content) << "a fresh save leaves the kept copy alone";
   }
+}
+
+// One value that is neither a text nor a float costs that value only: it goes
+// to a file of its own, once, and the rest of the settings stay.
+TEST_F(PreferencesTest, ABadValueIsSetAsideAloneAndTheRestIsKept) {
+  struct Case {
+    const char* key;
+    const char* value;
+  } cases[] = {{"Lang", "null"}, {"Lang", "true"}, {"EffectsVolume", "1e39"}, {"Saves", "{\"a\":\"1\"}"},
+               {"Lang", "[\"German\"]"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    WriteFile(file, std::string("{\"MusicVolume\":0.25,\"") + c.key + "\":" + c.value + ",\"Other\":\"kept\"}");
+
+    LogCapture log;
+    {
+      Preferences p;
+      p.SetFilePath(file.string());
+      EXPECT_FALSE(p.HasKey(c.key));
+      EXPECT_FLOAT_EQ(p.GetFloat("MusicVolume"), 0.25f);
+      EXPECT_EQ(p.GetString("Other"), "kept");
+      ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+      EXPECT_EQ(log.Count(LogLevel::Error), 0);
+      EXPECT_NE(log.Lines()[0].text.find(std::string("\"") + c.key + "\""), std::string::npos) << log.Lines()[0].text;
+    }
+    auto files = FilesIn(dir);
+    ASSERT_EQ(files.size(), 2u);
+    ASSERT_EQ(files[0], "prefs.json");
+    EXPECT_EQ(files[1].rfind("prefs.json.set-aside-", 0), 0u) << files[1];
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir / files[1])), nlohmann::json::parse(std::string("{\"") + c.key + "\":" + c.value + "}"));
+    EXPECT_NE(log.Lines()[0].text.find(files[1]), std::string::npos) << "the warning says where it went";
+
+    // The file was written back without it: the next start has nothing to say.
+    log.Clear();
+    Preferences again;
+    again.SetFilePath(file.string());
+    EXPECT_EQ(log.Lines().size(), 0u);
+    EXPECT_EQ(FilesIn(dir).size(), 2u);
+    EXPECT_EQ(again.GetString("Other"), "kept");
+  }
+}
+
+// A second copy of the game on the same folder: it is told the folder is in
+// use, and never sweeps away the first copy's half-written temporary file.
+TEST_F(PreferencesTest, ASecondStoreOnTheFolderSeesItInUseAndLeavesItsFilesAlone) {
+  Preferences first;
+  first.SetFilePath(file.string());
+  EXPECT_TRUE(first.HoldsFolder());
+  EXPECT_TRUE(Preferences::FolderInUse(file.string()));
+  WriteFile(dir / "prefs.json.tmp-AbC123", "{\"mid\":\"write\"}");  // the first copy's write in progress
+
+  Preferences second;
+  second.SetFilePath(file.string());
+  EXPECT_FALSE(second.HoldsFolder());
+  EXPECT_TRUE(fs::exists(dir / "prefs.json.tmp-AbC123"));
+
+  first.SetFilePath("");
+  EXPECT_FALSE(Preferences::FolderInUse(file.string())) << "a store that lets go frees the folder";
 }
 
 TEST_F(PreferencesTest, TwoBadFilesInOneSecondAreBothKept) {
@@ -204,7 +294,9 @@ TEST_F(PreferencesTest, FailedWriteIsReportedOnceAndKeptInMemory) {
   fs::create_directories(dir / "no-such-folder");
   prefs.SetString("b", "2");
   engine.Frame(1.0f / 60.0f);
-  EXPECT_FALSE(prefs.IsDirty()) << "the next change retries, and now succeeds";
+  ASSERT_TRUE(prefs.Save()) << "the next change retries, and now succeeds";
+  EXPECT_FALSE(prefs.IsDirty());
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
   auto j = nlohmann::json::parse(ReadFile(dir / "no-such-folder" / "prefs.json"));
   EXPECT_EQ(j["a"], "1");
   EXPECT_EQ(j["b"], "2");

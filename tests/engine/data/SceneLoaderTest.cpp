@@ -57,6 +57,14 @@ class Holder : public Component {
 };
 LO_REGISTER_COMPONENT(Holder);
 
+class Spawner : public Component {
+  LO_COMPONENT(Spawner)
+ public:
+  TemplateRef item;
+  void Fields(FieldVisitor& v) override { v("item", item); }
+};
+LO_REGISTER_COMPONENT(Spawner);
+
 struct SceneLoaderTest : ::testing::Test {
   Engine engine;
   Scene* scene = engine.CreateEmptyScene("test");
@@ -118,6 +126,23 @@ TEST_F(SceneLoaderTest, BadDataNamesFileObjectAndField) {
       {R"({"objects": [{"name": "A", "transform": {"position": [1, 2]}}]})",
        "component Transform, field 'position': expected [x, y, z], got a list of 2"},
       {R"({"objectz": []})", "fixture.json: unknown key 'objectz'"},
+      // Beyond the field's type: converting would be undefined behaviour.
+      {R"({"objects": [{"name": "K", "components": [{"type": "Holder", "count": 1e18}]}]})",
+       "object 'K', component Holder, field 'count': the number 1e+18 is out of range (-2147483648 to 2147483647)"},
+      {R"({"objects": [{"name": "K", "components": [{"type": "Holder", "count": 1e30}]}]})",
+       "field 'count': the number 1e+30 is out of range"},
+      {R"({"objects": [{"name": "K", "components": [{"type": "Holder", "count": 3000000000}]}]})",
+       "field 'count': the number 3000000000 is out of range"},
+      {R"({"objects": [{"name": "K", "components": [{"type": "Holder", "mood": 99999999999}]}]})",
+       "field 'mood': the number 99999999999 is out of range"},
+      {R"({"objects": [{"name": "K", "components": [{"type": "Holder", "speed": 1e39}]}]})",
+       "field 'speed': the number 1e+39 is out of range"},
+      {R"({"objects": [{"name": "K", "transform": {"position": [0, 1e39, 0]}}]})",
+       "field 'position[1]': the number 1e+39 is out of range"},
+      {R"({"objects": [{"name": "K", "layer": 4294967296}]})", "\"layer\" must be a whole number from 0 to 31"},
+      // The instance's objects are already built when its own transform fails.
+      {R"({"objects": [{"template": "templates/street_lamp.json", "transform": {"postion": [1, 0, 0]}}]})",
+       "component Transform: unknown field 'postion'"},
   };
   for (const Case& c : cases) {
     std::string err = Load(c.json);
@@ -171,6 +196,30 @@ TEST_F(SceneLoaderTest, TemplatesInstantiateWithLocalIdsAndDumpRoundTrips) {
   EXPECT_EQ(clone->GetComponent<Holder>()->target.Get(), second);
   SceneObject* pairClone = SceneLoader::Clone(*first);
   EXPECT_EQ(pairClone->GetComponent<Holder>()->partner->gameObject().transform().parent(), &pairClone->transform());
+  Assets::SetRoots({LO_GENERATED_ASSETS, LO_SOURCE_ASSETS});
+  fs::remove_all(dir);
+}
+
+// A template the scene names is checked when the scene loads: a broken one
+// (the player's, a visitor's) would otherwise leave a game running without it.
+TEST_F(SceneLoaderTest, ATemplateThatCannotBeBuiltFailsTheSceneThatNamesIt) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("lo_tmplcheck_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "templates");
+  std::ofstream(dir / "templates" / "broken.json") << R"({"objects": [{"name": "Visitor",
+      "children": [{"name": "Body", "components": [{"type": "Hodler"}]}]}]})";
+  std::ofstream(dir / "templates" / "self.json") << R"({"objects": [{"name": "Self",
+      "components": [{"type": "Spawner", "item": "templates/self.json"}]}]})";
+  Assets::AddRootFront(dir.string());
+  std::string err = Load(R"({"objects": [{"name": "Spawner", "components": [
+      {"type": "Spawner", "item": "templates/broken.json"}]}]})");
+  EXPECT_NE(err.find("fixture.json: object 'Spawner', component Spawner, field 'item': the template "
+                     "'templates/broken.json' cannot be built: templates/broken.json: object 'Body', "
+                     "component Hodler: unknown component type 'Hodler'"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(Load(R"({"objects": [{"name": "Spawner", "components": [
+      {"type": "Spawner", "item": "templates/self.json"}]}]})"), "") << "a template may name itself";
   Assets::SetRoots({LO_GENERATED_ASSETS, LO_SOURCE_ASSETS});
   fs::remove_all(dir);
 }

@@ -50,9 +50,22 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{R"({"MoneyInMap":"12.5"})", 0, true},     // not whole
         StoredCase{R"({"MoneyInMap":"150coins"})", 0, true}, // trailing junk
         StoredCase{R"({"MoneyInMap":" 40"})", 0, true},      // padded
-        StoredCase{R"({"MoneyInMap":"99999999999999"})", 0, true}
+        StoredCase{R"({"MoneyInMap":"99999999999999"})", 0, true},
         // does not fit
-        ));
+        StoredCase{R"({"MoneyInMap":"-5"})", 0, true}, // money is never negative
+        StoredCase{R"({"MoneyInMap":"2147483647"})", 2147483647, false},
+        StoredCase{R"({"MoneyInMap":"2147483648"})", 0, true}));
+
+// An account at the top stays there: a sale must not wrap it round to a
+// negative amount that the next start would refuse.
+TEST_F(MoneyFixture, AnAccountAtTheTopStaysThere) {
+  StoreBeforeStart(R"({"MoneyInMap":"2147483600"})");
+  ResourcesManager *rm = AddStoreAndManager();
+  Frames();
+  rm->AddResource(EResourceType::Money, 100);
+  EXPECT_EQ(rm->GetResourceValue(EResourceType::Money), 2147483647);
+  EXPECT_EQ(Stored(), "2147483647");
+}
 
 TEST_F(MoneyFixture, AddAndSubtractAnnounceThenSave) {
   ResourcesManager *rm = AddStoreAndManager();

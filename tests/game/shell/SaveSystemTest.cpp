@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/data/Preferences.h"
@@ -136,7 +138,34 @@ TEST_F(SaveSystemTest, SecondStoreDestroysItsOwnObject) {
   EXPECT_EQ(SaveSystem::Instance(), third);
 }
 
-TEST_F(SaveSystemTest, UnreadableSavesAreKeptAsideAndTheStoreStartsEmpty) {
+namespace {
+// A store kept in a scratch folder, and the files set aside beside it.
+struct SaveFolder {
+  fs::path dir;
+  SaveFolder() {
+    std::string tmpl = (fs::temp_directory_path() / "lo-saves-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+  }
+  ~SaveFolder() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::string file() const { return (dir / "prefs.json").string(); }
+  // The one set-aside file's content.
+  nlohmann::json SetAside() const {
+    std::vector<fs::path> found;
+    for (auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("prefs.json.set-aside-", 0) == 0) found.push_back(e.path());
+    EXPECT_EQ(found.size(), 1u);
+    if (found.size() != 1) return nullptr;
+    std::ifstream f(found[0]);
+    return nlohmann::json::parse(f);
+  }
+};
+}  // namespace
+
+TEST_F(SaveSystemTest, UnreadableSavesAreKeptAsideInAFileAndTheStoreStartsEmpty) {
   struct Case {
     const char* name;
     std::string text;
@@ -145,35 +174,51 @@ TEST_F(SaveSystemTest, UnreadableSavesAreKeptAsideAndTheStoreStartsEmpty) {
       {"not JSON", "HealthCount=3"},
       {"cut off", R"({"HealthCount":"3")"},
       {"an array", R"(["HealthCount","3"])"},
-      {"a number member", R"({"HealthCount":3})"},
-      {"a nested member", R"({"HealthCount":{"v":"3"}})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    prefs().DeleteAll();
+    SaveFolder folder;
+    prefs().SetFilePath(folder.file());
     prefs().SetString("Saves", c.text);
     LogCapture log;
     SaveSystem* saves = NewStore();
     EXPECT_EQ(saves->GiveInfo("HealthCount", "0"), "0");
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     EXPECT_FALSE(prefs().HasKey("Saves"));
-    auto keys = prefs().Keys();
-    ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0].rfind("Saves.corrupt-", 0), 0u) << keys[0];
-    EXPECT_EQ(prefs().GetString(keys[0]), c.text) << "kept as it was";
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, keys[0]));
+    EXPECT_TRUE(prefs().Keys().empty()) << "nothing set aside goes back into the preferences";
+    EXPECT_EQ(folder.SetAside(), (nlohmann::json{{"Saves", c.text}})) << "kept as it was";
 
     saves->SaveInfo("HealthCount", "4");
     EXPECT_EQ(prefs().GetString("Saves"), R"({"HealthCount":"4"})");
-    EXPECT_EQ(prefs().GetString(keys[0]), c.text);
     SceneObject::Destroy(&saves->gameObject());
     Step();
+    prefs().SetFilePath("");
   }
   // A "Saves" stored as a number is kept as that number.
-  prefs().DeleteAll();
+  SaveFolder folder;
+  prefs().SetFilePath(folder.file());
   prefs().SetFloat("Saves", 12.5f);
   NewStore();
-  auto keys = prefs().Keys();
-  ASSERT_EQ(keys.size(), 1u);
-  EXPECT_FLOAT_EQ(prefs().GetFloat(keys[0]), 12.5f);
+  EXPECT_TRUE(prefs().Keys().empty());
+  EXPECT_EQ(folder.SetAside(), (nlohmann::json{{"Saves", 12.5}}));
+  prefs().SetFilePath("");
+}
+
+// One member that is not a text costs that member only.
+TEST_F(SaveSystemTest, ABadMemberIsSetAsideAloneAndTheRestOfTheProgressStays) {
+  SaveFolder folder;
+  prefs().SetFilePath(folder.file());
+  prefs().SetString("Saves", R"({"MoneyInMap":"40","HealthCount":3,"TimeRemaining":"754","OnboardingEnded":null})");
+  LogCapture log;
+  SaveSystem* saves = NewStore();
+  EXPECT_EQ(saves->GiveInfo("MoneyInMap", "0"), "40");
+  EXPECT_EQ(saves->GiveInfo("TimeRemaining", "0"), "754");
+  EXPECT_EQ(saves->GiveInfo("HealthCount", "0"), "0");
+  ASSERT_EQ(log.Count(LogLevel::Warning), 2) << "one warning per bad member";
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"HealthCount\""));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"OnboardingEnded\""));
+  EXPECT_EQ(folder.SetAside(), nlohmann::json::parse(R"({"Saves":{"HealthCount":3,"OnboardingEnded":null}})"));
+  EXPECT_EQ(prefs().GetString("Saves"), R"({"MoneyInMap":"40","TimeRemaining":"754"})")
+      << "written back without them, so the next start finds nothing to set aside";
+  prefs().SetFilePath("");
 }

@@ -85,6 +85,22 @@ TEST_F(PlayerHealthManagerTest, LivesAtStartComeFromTheStoreWhereZeroMeansTheSta
   }
 }
 
+// Lives outside 0..the start number would leave the creature off its stages
+// (and -7 made the minus key do nothing, 999 gave 999 lives).
+TEST_F(PlayerHealthManagerTest, StoredLivesOutsideTheNightsRangeAreAWarningAndFullLives) {
+  for (const char* stored : {"-7", "6", "999", "99999999999"}) {
+    SCOPED_TRACE(stored);
+    ThreatsWorld fresh;
+    fresh.StoreBefore(std::string(R"({"HealthCount":")") + stored + "\"}");
+    fresh.Load(LIVES);
+    fresh.Frames(1);
+    EXPECT_EQ(fresh.Get<PlayerHealthManager>("Health")->playerHealth(), 5);
+    ASSERT_EQ(fresh.log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(fresh.log.Contains(LogLevel::Warning, "\"HealthCount\""));
+    EXPECT_TRUE(fresh.log.Contains(LogLevel::Warning, std::string("\"") + stored + "\""));
+  }
+}
+
 TEST_F(PlayerHealthManagerTest, EachLossMovesTheCreatureAStageAndIsStored) {
   Start();
   EXPECT_EQ(Stage(), 5);

@@ -68,6 +68,45 @@ TEST_F(PlayerWinManagerTest, TheNightStartsFromTheStoredTimeWhereZeroMeansAFullN
   }
 }
 
+// -100 would be a night already won, 99999 a night that never ends.
+TEST_F(PlayerWinManagerTest, AStoredTimeOutsideANightIsAWarningAndAFullNight) {
+  for (const char* stored : {"-100", "5401", "99999999999", "12.5"}) {
+    SCOPED_TRACE(stored);
+    ThreatsWorld w;
+    w.StoreBefore(std::string(R"({"TimeRemaining":")") + stored + "\"}");
+    w.Load(NIGHT);
+    w.Frames(1);
+    EXPECT_NEAR(w.Get<PlayerWinManager>("Night")->timer(), 5400 - DT, 1e-3f);
+    ASSERT_EQ(w.log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(w.log.Contains(LogLevel::Warning, "\"TimeRemaining\""));
+    EXPECT_TRUE(w.log.Contains(LogLevel::Warning, std::string("\"") + stored + "\""));
+  }
+}
+
+// A kill or a crash never costs more than a few seconds of the night.
+TEST_F(PlayerWinManagerTest, WhileTheNightRunsTheTimeLeftIsStoredEveryFewSeconds) {
+  Start(R"({"TimeRemaining":"300"})");
+  for (int frame = 0; frame < 20 * 60; ++frame) {
+    Frames(1);
+    float stored = std::stof(Stored("TimeRemaining"));
+    ASSERT_LE(stored - night->timer(), PlayerWinManager::TIME_SAVE_PERIOD + 0.5f) << "frame " << frame;
+    ASSERT_GE(stored - night->timer(), -0.5f);
+  }
+  EXPECT_EQ(Stored("TimeRemaining"), "280");
+}
+
+// Each frame's 1/60 s taken off a 32-bit float near 5400 rounds, and a night
+// used to end about 11 s late; counted exactly it ends on its 324000th frame.
+TEST_F(PlayerWinManagerTest, AFullNightLasts5400SecondsToTheFrame) {
+  Start();  // its frame is the first of the night
+  int frames = 1;
+  while (!winWindow->activeSelf() && frames < 400000) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 5400 * 60);
+}
+
 TEST_F(PlayerWinManagerTest, TheReadingIsWholeMinutesAndTheSecondsWithinThem) {
   struct Case {
     float seconds;
