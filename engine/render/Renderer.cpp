@@ -59,6 +59,8 @@ std::array<float, 9> NormalMatrix(const Mat4& model) {
   return n;
 }
 
+static_assert(Renderer::MAX_LIGHTS == LightPickTable::MAX_PER_DRAW, "the shader takes what the table picks");
+
 bool IsTransparent(const Material& m) { return m.transparent || m.additive; }
 
 bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
