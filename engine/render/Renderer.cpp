@@ -157,6 +157,10 @@ struct ShadowMap {
   uint64_t keptSignature = 0;
   bool keptValid = false;
   bool live = false;  // this frame samples the live map
+  // Where the live map may differ from the kept one (texels): the moving
+  // things drawn into it last time. Only that and this frame's part are copied.
+  bool liveStale = true;  // all of it (never copied, or the kept map was redrawn)
+  int dirty[4] = {0, 0, 0, 0};  // x0, y0, x1, y1
   GLuint sampled() const { return live ? liveDepth : keptDepth; }
 };
 
@@ -393,6 +397,35 @@ struct Renderer::Impl {
     }
   }
 
+  // The texels of a shadow map that these casters can cover (x0, y0, x1, y1),
+  // from the corners of their boxes with a texel to spare; all of it when a
+  // box reaches behind the lamp.
+  static void CasterArea(const Mat4& vp, const std::vector<MeshRenderer*>& casters, int out[4]) {
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (MeshRenderer* r : casters) {
+      const Bounds& b = r->frameCache.bounds;
+      for (int k = 0; k < 8; ++k) {
+        Vec3 c = b.center + Vec3{k & 1 ? b.extents.x : -b.extents.x, k & 2 ? b.extents.y : -b.extents.y,
+                                 k & 4 ? b.extents.z : -b.extents.z};
+        Vec4 p = vp * Vec4{c.x, c.y, c.z, 1};
+        if (p.w <= 1e-4f) {
+          out[0] = out[1] = 0;
+          out[2] = out[3] = SHADOW_MAP_SIZE;
+          return;
+        }
+        float x = (p.x / p.w * 0.5f + 0.5f) * SHADOW_MAP_SIZE, y = (p.y / p.w * 0.5f + 0.5f) * SHADOW_MAP_SIZE;
+        lo[0] = std::min(lo[0], x);
+        lo[1] = std::min(lo[1], y);
+        hi[0] = std::max(hi[0], x);
+        hi[1] = std::max(hi[1], y);
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      out[i] = static_cast<int>(std::clamp(std::floor(lo[i]) - 2.0f, 0.0f, static_cast<float>(SHADOW_MAP_SIZE)));
+      out[i + 2] = static_cast<int>(std::clamp(std::ceil(hi[i]) + 2.0f, 0.0f, static_cast<float>(SHADOW_MAP_SIZE)));
+    }
+  }
+
   // Picks the shadow-casting spot lights nearest `reference` and brings their depth maps up to date.
   void RenderShadowMaps(Vec3 reference) {
     for (ShadowMap& m : shadows) {
@@ -466,13 +499,24 @@ struct Renderer::Impl {
         DrawCasters(keptCasters);
         m.keptSignature = signature.h;
         m.keptValid = true;
+        m.liveStale = true;
         ++stats.shadowMapsRedrawn;
       }
       if (!liveCasters.empty() && (m.liveFbo || MakeDepthMap(m.liveFbo, m.liveDepth))) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.keptFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.liveFbo);
-        glBlitFramebuffer(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE,
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        // Copy the kept picture where the live one differs or is about to.
+        int now[4];
+        CasterArea(vp, liveCasters, now);
+        int copy[4] = {0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE};
+        if (!m.liveStale)
+          for (int i = 0; i < 4; ++i) copy[i] = i < 2 ? std::min(now[i], m.dirty[i]) : std::max(now[i], m.dirty[i]);
+        if (copy[2] > copy[0] && copy[3] > copy[1]) {
+          glBindFramebuffer(GL_READ_FRAMEBUFFER, m.keptFbo);
+          glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.liveFbo);
+          glBlitFramebuffer(copy[0], copy[1], copy[2], copy[3], copy[0], copy[1], copy[2], copy[3],
+                            GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        std::copy(now, now + 4, m.dirty);
+        m.liveStale = false;
         glBindFramebuffer(GL_FRAMEBUFFER, m.liveFbo);
         glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
         DrawCasters(liveCasters);

@@ -530,6 +530,14 @@ TEST_F(GlRender, ShadowsOfStillThingsAreKeptAndRedrawnWhenALightOrACasterMoves) 
   Frame();
   EXPECT_EQ(r.stats().shadowMapsRedrawn, 0);
   EXPECT_EQ(r.stats().shadowCasters, 1) << "only the moving board";
+  board->transform().SetLocalPosition({0, 2, 0});
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 0);
+  EXPECT_LT(px(under), lit / 4) << "back over its first place";
+  EXPECT_GT(px(beside), lit * 3 / 4) << "and where it was a frame ago is lit again";
+  board->transform().SetLocalPosition({1.6f, 2, 0.001f});
+  Frame();
+  EXPECT_LT(px(beside), lit / 4);
   // Once it has kept still long enough it joins the kept map, and then nothing is drawn.
   int redraws = 0;
   for (int i = 0; i < Renderer::STILL_FRAMES_FOR_STATIC + 1; ++i) {
