@@ -42,7 +42,8 @@ void main() {
 // Built in four forms by SHADOW_MASK (defined by the renderer after the
 // version line): bit 0, light slot 0 takes shadow map 0; bit 1, the next slot
 // takes map 1. Only those slots pay for the shadow taps; the rest of the
-// draw's lights loop without them.
+// draw's lights loop without them. A fifth form, UNLIT, is for unlit
+// materials and leaves the lighting out altogether.
 const char* const kMeshFragment =
     "#version 300 es\n"
     "precision highp float;\n"
@@ -122,9 +123,14 @@ void main() {
   vec4 tex = texture(uTex, vUv);
   vec4 base = uColor * tex;
   vec3 c;
+#ifdef UNLIT
+  c = base.rgb + uEmission;
+  if (false) {
+#else
   if (uUnlit == 1) {
     c = base.rgb + uEmission;
   } else {
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uEye - vWorldPos);

@@ -167,7 +167,7 @@ struct ShadowMap {
 struct Renderer::Impl {
   bool ready = false;
   int screenW = 1280, screenH = 720;
-  std::array<MeshProgram, 4> meshPrograms;  // by shadow mask
+  std::array<MeshProgram, 5> meshPrograms;  // by shadow mask; the last for unlit materials
   const MeshProgram* currentMesh = nullptr;
   GlProgram outline, billboard, effect, ui, depth;
   std::array<ShadowMap, MAX_SHADOWS> shadows;
@@ -318,7 +318,7 @@ struct Renderer::Impl {
         }
       for (int i = 0; i < restCount; ++i) order[n++] = rest[i];
     }
-    const MeshProgram& p = meshPrograms[static_cast<size_t>(mask)];
+    const MeshProgram& p = meshPrograms[m.unlit ? 4 : static_cast<size_t>(mask)];
     UseMesh(p);
 
     glUniformMatrix4fv(p.model, 1, GL_FALSE, cache.model.m);
@@ -1043,18 +1043,19 @@ unsigned Renderer::RenderTargetTexture(const std::string& name) const {
 bool Renderer::Initialize(std::string& error) {
   Impl& d = *_impl;
   if (d.ready) return true;
-  static const char* const kShadowForms[4] = {"lit mesh", "lit mesh (shadow 1)", "lit mesh (shadow 2)",
-                                              "lit mesh (shadows 1 and 2)"};
-  for (int mask = 0; mask < 4; ++mask) {
+  static const char* const kForms[5] = {"lit mesh", "lit mesh (shadow 1)", "lit mesh (shadow 2)",
+                                        "lit mesh (shadows 1 and 2)", "unlit mesh"};
+  for (int form = 0; form < 5; ++form) {
     // The form goes right after the version line.
     const char* body = std::strchr(glsl::kMeshFragment, '\n') + 1;
     std::string fragment(glsl::kMeshFragment, body);
+    if (form == 4) fragment += "#define UNLIT 1\n";
     fragment += "#define SHADOW_MASK ";
-    fragment += static_cast<char>('0' + mask);
+    fragment += static_cast<char>('0' + (form == 4 ? 0 : form));
     fragment += '\n';
     fragment += body;
-    MeshProgram& p = d.meshPrograms[static_cast<size_t>(mask)];
-    if (!p.p.Build(kShadowForms[mask], glsl::kMeshVertex, fragment.c_str(), error)) return false;
+    MeshProgram& p = d.meshPrograms[static_cast<size_t>(form)];
+    if (!p.p.Build(kForms[form], glsl::kMeshVertex, fragment.c_str(), error)) return false;
     p.Resolve();
     p.p.Use();
     p.p.Set("uTex", 0);
