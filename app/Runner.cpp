@@ -21,6 +21,7 @@
 #include "engine/platform/common/AdServices.h"
 #include "engine/platform/common/PlatformServices.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/ADSManager.h"
@@ -281,6 +282,15 @@ bool Session::Step() {
     return false;
   }
   ++_frames;
+
+  // While the loading view shows, the images the game draws with are decoded
+  // and uploaded a few at a time, so the main scene's first frame need not.
+  if (_impl->platform && e.activeScene() && e.activeScene()->buildIndex() == 0)
+    if (auto* renderer = e.FindSubsystem<Renderer>()) {
+      auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(8);
+      while (renderer->PreloadStep() && std::chrono::steady_clock::now() < until) {
+      }
+    }
 
   if (MainSceneReady() && _impl->readySince < 0) _impl->readySince = e.time().unscaledTime;
   if (!_opt.showAd.empty() && !_impl->adAsked && MainSceneReady()) AskForAd();

@@ -4,6 +4,7 @@
 
 #include "engine/data/Fields.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/ScreenEffect.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
@@ -46,9 +47,22 @@ Camera* Camera::main() {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> r(RenderList<Camera>::Items());
-  std::stable_sort(r.begin(), r.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  std::vector<Camera*> r;
+  AllCameras(r);
   return r;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+  out.assign(RenderList<Camera>::Items().begin(), RenderList<Camera>::Items().end());
+  // Insertion sort: stable, in place (std::stable_sort may allocate), and the list is short.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) std::swap(out[j], out[j - 1]);
+}
+
+bool Camera::coversPicture() const {
+  if (clearFlags == CameraClearFlags::Background || clearFlags == CameraClearFlags::SolidColor) return true;
+  const ScreenEffect* fx = gameObject().GetComponent<ScreenEffect>();
+  return fx && fx->isActiveAndEnabled();
 }
 
 Vec2 Camera::pixelSize() const {

@@ -34,6 +34,11 @@ class Camera : public Component {
   static Camera* main();
   // Enabled cameras in drawing order (depth, then the order they were enabled).
   static std::vector<Camera*> allCameras();
+  // The same into a list the caller keeps (no allocation once it is big enough).
+  static void AllCameras(std::vector<Camera*>& out);
+  // Paints every pixel of what it draws into: it clears the colour or runs a
+  // screen effect (which writes the whole picture).
+  bool coversPicture() const;
 
   float fieldOfView = 60;  // vertical, degrees
   float nearClipPlane = 0.05f;

@@ -69,7 +69,7 @@ bool GlProgram::Build(const char* label, const char* vs, const char* fs, std::st
 }
 
 GLint GlProgram::Location(const char* name) {
-  auto it = _locations.find(name);
+  auto it = _locations.find(std::string_view(name));
   if (it != _locations.end()) return it->second;
   GLint l = glGetUniformLocation(_id, name);
   _locations.emplace(name, l);

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/Math.h"
@@ -32,7 +33,12 @@ class GlProgram {
 
  private:
   GLuint _id = 0;
-  std::unordered_map<std::string, GLint> _locations;
+  // Looked up by the caller's text as it is (no string made per call).
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> _locations;
 };
 
 }  // namespace engine

@@ -29,6 +29,7 @@ uniform vec4 uUvTransform;  // scale xy, offset zw
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
+invariant gl_Position;  // the depth pass computes the same positions
 void main() {
   vec4 wp = uModel * vec4(aPos, 1.0);
   vWorldPos = wp.xyz;
@@ -38,10 +39,19 @@ void main() {
 }
 )";
 
+// Built in four forms by SHADOW_MASK (defined by the renderer after the
+// version line): bit 0, light slot 0 takes shadow map 0; bit 1, the next slot
+// takes map 1. Only those slots pay for the shadow taps; the rest of the
+// draw's lights loop without them. A fifth form, UNLIT, is for unlit
+// materials and leaves the lighting out altogether.
 const char* const kMeshFragment =
     "#version 300 es\n"
     "precision highp float;\n"
-    "#define MAX_LIGHTS 16\n" LO_GLSL_COMMON R"(
+    "#define MAX_LIGHTS 8\n" LO_GLSL_COMMON R"(
+#ifndef SHADOW_MASK
+#define SHADOW_MASK 0
+#endif
+#define SHADOWED_SLOTS ((SHADOW_MASK & 1) + ((SHADOW_MASK >> 1) & 1))
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -57,13 +67,10 @@ uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position, w range (0: directional)
 uniform vec4 uLightColor[MAX_LIGHTS];  // rgb colour x intensity
 uniform vec4 uLightDir[MAX_LIGHTS];    // xyz direction the light points, w cos of the outer cone (-2: no cone)
 uniform float uLightInner[MAX_LIGHTS]; // cos of the inner cone
-// Up to two spot lights cast shadows: which light slot each map belongs to (-1: none).
 uniform highp sampler2DShadow uShadowMap0;
 uniform highp sampler2DShadow uShadowMap1;
 uniform mat4 uShadowMatrix0;
 uniform mat4 uShadowMatrix1;
-uniform int uShadowSlot0;
-uniform int uShadowSlot1;
 uniform vec2 uShadowTexel;
 out vec4 fragColor;
 
@@ -91,42 +98,62 @@ float attenuation(float d, float range) {
   return w * w / (1.0 + 25.0 * x * x);
 }
 
+// Direction to light i and how much of it arrives (range and cone).
+vec3 toLight(int i, out float a) {
+  if (uLightPos[i].w <= 0.0) {
+    a = 1.0;
+    return -uLightDir[i].xyz;
+  }
+  vec3 t = uLightPos[i].xyz - vWorldPos;
+  float d = length(t);
+  vec3 l = t / max(d, 1e-4);
+  a = attenuation(d, uLightPos[i].w);
+  if (uLightDir[i].w > -1.5) a *= smoothstep(uLightDir[i].w, uLightInner[i], dot(-l, uLightDir[i].xyz));
+  return l;
+}
+
+void addLight(int i, vec3 l, float a, vec3 n, vec3 v, inout vec3 light, inout vec3 highlight) {
+  float ndl = max(dot(n, l), 0.0);
+  light += uLightColor[i].rgb * (ndl * a);
+  vec3 h = normalize(l + v);
+  highlight += uLightColor[i].rgb * (pow(max(dot(n, h), 0.0), uShininess) * a * step(0.0, ndl));
+}
+
 void main() {
   vec4 tex = texture(uTex, vUv);
   vec4 base = uColor * tex;
   vec3 c;
+#ifdef UNLIT
+  c = base.rgb + uEmission;
+  if (false) {
+#else
   if (uUnlit == 1) {
     c = base.rgb + uEmission;
   } else {
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uEye - vWorldPos);
     // A touch of sky from above, a touch of ground bounce from below.
     vec3 light = uAmbient * (0.75 + 0.25 * n.y);
     vec3 highlight = vec3(0.0);
-    for (int i = 0; i < MAX_LIGHTS; ++i) {
-      if (i >= uLightCount) break;
-      vec3 l;
-      float a;
-      if (uLightPos[i].w <= 0.0) {
-        l = -uLightDir[i].xyz;
-        a = 1.0;
-      } else {
-        vec3 toLight = uLightPos[i].xyz - vWorldPos;
-        float d = length(toLight);
-        l = toLight / max(d, 1e-4);
-        a = attenuation(d, uLightPos[i].w);
-        if (uLightDir[i].w > -1.5) {
-          float cd = dot(-l, uLightDir[i].xyz);
-          a *= smoothstep(uLightDir[i].w, uLightInner[i], cd);
-        }
-      }
-      if (i == uShadowSlot0 && a > 0.0) a *= shadowFactor(uShadowMap0, uShadowMatrix0, n, l);
-      if (i == uShadowSlot1 && a > 0.0) a *= shadowFactor(uShadowMap1, uShadowMatrix1, n, l);
-      float ndl = max(dot(n, l), 0.0);
-      light += uLightColor[i].rgb * (ndl * a);
-      vec3 h = normalize(l + v);
-      highlight += uLightColor[i].rgb * (pow(max(dot(n, h), 0.0), uShininess) * a * step(0.0, ndl));
+    float a;
+    vec3 l;
+#if (SHADOW_MASK & 1) != 0
+    l = toLight(0, a);
+    a *= shadowFactor(uShadowMap0, uShadowMatrix0, n, l);
+    addLight(0, l, a, n, v, light, highlight);
+#endif
+#if (SHADOW_MASK & 2) != 0
+    l = toLight(SHADOW_MASK & 1, a);
+    a *= shadowFactor(uShadowMap1, uShadowMatrix1, n, l);
+    addLight(SHADOW_MASK & 1, l, a, n, v, light, highlight);
+#endif
+    // The bound is the draw's own count, not the array size: a loop the
+    // compiler cannot unroll, so a pixel pays only for the lights its draw has.
+    for (int i = SHADOWED_SLOTS; i < uLightCount; ++i) {
+      l = toLight(i, a);
+      addLight(i, l, a, n, v, light, highlight);
     }
     c = base.rgb * light + highlight * uSpecular + uEmission;
   }
@@ -161,7 +188,11 @@ const char* const kDepthVertex = R"(#version 300 es
 in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+invariant gl_Position;
+void main() {
+  vec4 wp = uModel * vec4(aPos, 1.0);
+  gl_Position = uViewProj * wp;
+}
 )";
 
 const char* const kDepthFragment = R"(#version 300 es

@@ -1,6 +1,6 @@
 #pragma once
 // GLSL ES 3.00 sources, embedded so the same text builds on desktop GL ES,
-// phones and WebGL2. MAX_LIGHTS must match Renderer::MAX_LIGHTS.
+// phones and WebGL2. MAX_LIGHTS must match Renderer::MAX_LIGHTS (and LightPickTable::MAX_PER_DRAW).
 namespace engine::glsl {
 
 extern const char* const kMeshVertex;

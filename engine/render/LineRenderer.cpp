@@ -50,8 +50,19 @@ std::vector<Vec3> LineRenderer::WorldPositions() const {
 
 std::vector<LineVertex> LineRenderer::BuildRibbon(Vec3 eye) const {
   std::vector<LineVertex> out;
-  std::vector<Vec3> pts = WorldPositions();
-  if (pts.size() < 2) return out;
+  std::vector<Vec3> pts;
+  BuildRibbon(eye, out, pts);
+  return out;
+}
+
+void LineRenderer::BuildRibbon(Vec3 eye, std::vector<LineVertex>& out, std::vector<Vec3>& pts) const {
+  out.clear();
+  pts.assign(_positions.begin(), _positions.end());
+  if (!useWorldSpace) {
+    Mat4 m = transform().localToWorldMatrix();
+    for (Vec3& p : pts) p = m.MultiplyPoint(p);
+  }
+  if (pts.size() < 2) return;
   float u = 0;
   float half = width * 0.5f;
   for (size_t i = 0; i < pts.size(); ++i) {
@@ -69,7 +80,6 @@ std::vector<LineVertex> LineRenderer::BuildRibbon(Vec3 eye) const {
     out.push_back({pts[i] - side * half, {u, 0}});
     out.push_back({pts[i] + side * half, {u, 1}});
   }
-  return out;
 }
 
 }  // namespace engine

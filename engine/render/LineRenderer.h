@@ -44,6 +44,8 @@ class LineRenderer : public Component {
   // Triangle strip pairs (two vertices per point) facing a camera at `eye`.
   // u counts pattern repeats from the first point: length x `tiling`.
   std::vector<LineVertex> BuildRibbon(Vec3 eye) const;
+  // The same into lists the caller keeps (`points` is scratch space).
+  void BuildRibbon(Vec3 eye, std::vector<LineVertex>& out, std::vector<Vec3>& points) const;
 
   float width = 0.15f;
   bool useWorldSpace = true;

@@ -6,6 +6,7 @@
 //     "texture": "rt:Camera1", "unlit": true, ... }
 // The material's fields sit directly in the component (see Material.h).
 #include "engine/render/Bounds.h"
+#include "engine/render/LightPickTable.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshData.h"
 #include "engine/scene/Component.h"
@@ -30,6 +31,15 @@ class MeshRenderer : public Component {
   Bounds localBounds() const { return SharedMesh(mesh).bounds; }
   Bounds worldBounds() const;
   static const std::vector<MeshRenderer*>& activeRenderers();
+
+  // What the renderer keeps between frames for this draw (not scene data).
+  struct FrameCache {
+    Mat4 model;
+    Bounds bounds;        // world box
+    int stillFrames = -1; // frames the world matrix has kept (-1: not drawn yet)
+    LightPickTable::Entry lights;
+  };
+  FrameCache frameCache;
 };
 
 }  // namespace engine

@@ -22,6 +22,10 @@ class RenderTargetIds {
   static bool IsRenderTargetId(int id) { return id >= FIRST_ID && id - FIRST_ID < static_cast<int>(Names().size()); }
   // Empty if the id names no target.
   static std::string NameOf(int id) { return IsRenderTargetId(id) ? Names()[static_cast<size_t>(id - FIRST_ID)] : ""; }
+  // The same without a copy; null if the id names no target.
+  static const std::string* NameRef(int id) {
+    return IsRenderTargetId(id) ? &Names()[static_cast<size_t>(id - FIRST_ID)] : nullptr;
+  }
 
  private:
   static std::vector<std::string>& Names() {

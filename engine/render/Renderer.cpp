@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <filesystem>
 #include <map>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
@@ -16,7 +20,7 @@
 #include "engine/render/GlRenderTarget.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
-#include "engine/render/LightPicker.h"
+#include "engine/render/LightPickTable.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
@@ -39,9 +43,9 @@
 namespace engine {
 namespace {
 
-constexpr const char* RT_PREFIX = "rt:";
+constexpr std::string_view RT_PREFIX = "rt:";
 
-// Position, uv, colour: particles, lines and the interface.
+// Position, uv, colour: particles, lines and halos.
 struct DynVertex {
   float x, y, z, u, v, r, g, b, a;
 };
@@ -55,52 +59,166 @@ std::array<float, 9> NormalMatrix(const Mat4& model) {
   return n;
 }
 
+static_assert(Renderer::MAX_LIGHTS == LightPickTable::MAX_PER_DRAW, "the shader takes what the table picks");
+
 bool IsTransparent(const Material& m) { return m.transparent || m.additive; }
+
+bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+
+// FNV-1a over raw bytes: the signature of what a kept shadow map holds.
+struct Hash {
+  uint64_t h = 1469598103934665603ull;
+  void Add(const void* data, size_t n) {
+    auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    Add(&v, sizeof v);
+  }
+};
 
 struct DrawItem {
   MeshRenderer* renderer;
-  Mat4 model;
-  Bounds bounds;
   float distance;
+};
+
+// A vertex buffer refilled every frame: the first write of a frame orphans
+// the old storage (the driver keeps it only while earlier draws need it), so
+// writes never wait and no storage piles up.
+struct StreamBuffer {
+  GLuint vbo = 0, vao = 0;
+  size_t capacity = 0, used = 0;  // bytes
+  bool fresh = false;             // orphaned since the frame began
+
+  void BeginFrame() { fresh = false; }
+  // Makes room for `bytes` more; returns the byte offset to write at.
+  size_t Reserve(size_t bytes, size_t align) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    size_t at = (used + align - 1) / align * align;
+    if (!fresh || at + bytes > capacity) {
+      if (bytes > capacity) capacity = std::max(bytes, capacity * 2 + 64 * 1024);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+      fresh = true;
+      at = 0;
+    }
+    used = at + bytes;
+    return at;
+  }
+  void Release() {
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (vao) glDeleteVertexArrays(1, &vao);
+    vbo = vao = 0;
+  }
+};
+
+// The lit mesh shader in one of its shadow forms, with its uniforms looked up once.
+struct MeshProgram {
+  GlProgram p;
+  GLint model = -1, normal = -1, uv = -1, color = -1, emission = -1, unlit = -1, specular = -1, shininess = -1;
+  GLint lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1, lightInner = -1;
+  GLint viewProj = -1, eye = -1, fogColor = -1, fogDensity = -1, ambient = -1;
+  GLint shadowMatrix0 = -1, shadowMatrix1 = -1, shadowTexel = -1;
+  void Resolve() {
+    model = p.Location("uModel");
+    normal = p.Location("uNormalMatrix");
+    uv = p.Location("uUvTransform");
+    color = p.Location("uColor");
+    emission = p.Location("uEmission");
+    unlit = p.Location("uUnlit");
+    specular = p.Location("uSpecular");
+    shininess = p.Location("uShininess");
+    lightCount = p.Location("uLightCount");
+    lightPos = p.Location("uLightPos[0]");
+    lightColor = p.Location("uLightColor[0]");
+    lightDir = p.Location("uLightDir[0]");
+    lightInner = p.Location("uLightInner[0]");
+    viewProj = p.Location("uViewProj");
+    eye = p.Location("uEye");
+    fogColor = p.Location("uFogColor");
+    fogDensity = p.Location("uFogDensity");
+    ambient = p.Location("uAmbient");
+    shadowMatrix0 = p.Location("uShadowMatrix0");
+    shadowMatrix1 = p.Location("uShadowMatrix1");
+    shadowTexel = p.Location("uShadowTexel");
+  }
 };
 
 }  // namespace
 
-// The depth picture of one shadow-casting light.
+// The depth pictures of one shadow-casting light: the kept one holds the
+// things that keep still; the live one is a copy of it with the moving things
+// added, made only in frames where some move in the light.
 struct ShadowMap {
-  GLuint fbo = 0, depth = 0;
+  GLuint keptFbo = 0, keptDepth = 0;
+  GLuint liveFbo = 0, liveDepth = 0;
   Light* light = nullptr;
   Mat4 matrix;  // world to shadow-map coordinates (0..1 on every axis)
+  uint64_t keptSignature = 0;
+  bool keptValid = false;
+  bool live = false;  // this frame samples the live map
+  // Where the live map may differ from the kept one (texels): the moving
+  // things drawn into it last time. Only that and this frame's part are copied.
+  bool liveStale = true;  // all of it (never copied, or the kept map was redrawn)
+  int dirty[4] = {0, 0, 0, 0};  // x0, y0, x1, y1
+  GLuint sampled() const { return live ? liveDepth : keptDepth; }
 };
 
 struct Renderer::Impl {
   bool ready = false;
   int screenW = 1280, screenH = 720;
-  GlProgram mesh, outline, billboard, effect, ui, depth;
+  std::array<MeshProgram, 5> meshPrograms;  // by shadow mask; the last for unlit materials
+  const MeshProgram* currentMesh = nullptr;
+  GlProgram outline, billboard, effect, ui, depth;
   std::array<ShadowMap, MAX_SHADOWS> shadows;
   GLuint noShadow = 0;  // 1x1 depth texture bound where no map is in use
   std::array<std::unique_ptr<GlMesh>, 8> meshes;
   TextureCache textures;
-  std::map<std::string, std::unique_ptr<GlRenderTarget>> targets;
+  std::map<std::string, std::unique_ptr<GlRenderTarget>, std::less<>> targets;
   std::map<std::pair<int, int>, std::unique_ptr<GlRenderTarget>> effectBuffers;
-  GLuint dynVao = 0, dynVbo = 0, emptyVao = 0;
+  StreamBuffer dyn, uiBuffer;
+  GLuint emptyVao = 0;
   Stats stats;
+  LightPickTable lightTable;
+  const Scene* lastScene = nullptr;
+  bool sceneStart = true;  // the first frame drawn of the active scene
+
+  // Kept between frames so that a steady frame allocates nothing.
+  std::vector<Camera*> cameras, drawn;
+  std::vector<std::string_view> shownTargets;
+  std::vector<MeshRenderer*> screens;  // renderers showing a camera's picture
+  std::vector<DrawItem> opaque, transparent;
+  std::vector<Light*> shadowCandidates;
+  std::vector<MeshRenderer*> keptCasters, liveCasters;
+  std::vector<const DrawItem*> outlineParts;
+  std::vector<ParticleEmitter*> emitters;
+  std::vector<const Particle*> particles;
+  std::vector<DynVertex> dynVertices;
+  std::vector<LineVertex> ribbon;
+  std::vector<Vec3> ribbonPoints;
+
+  // Images still to load while a loading view shows (built on first use).
+  std::vector<std::string> preloadQueue;
+  bool preloadListed = false;
+  size_t preloadNext = 0;
 
   // Per camera.
   Mat4 viewProj;
   Vec3 eye;
   Vec3 camRight, camUp;
   int viewportW = 0, viewportH = 0;
-  std::string drawingTargetName;
+  std::string_view drawingTargetName;
 
   ~Impl() {
     for (ShadowMap& m : shadows) {
-      if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
-      if (m.depth) glDeleteTextures(1, &m.depth);
+      if (m.keptFbo) glDeleteFramebuffers(1, &m.keptFbo);
+      if (m.keptDepth) glDeleteTextures(1, &m.keptDepth);
+      if (m.liveFbo) glDeleteFramebuffers(1, &m.liveFbo);
+      if (m.liveDepth) glDeleteTextures(1, &m.liveDepth);
     }
     if (noShadow) glDeleteTextures(1, &noShadow);
-    if (dynVbo) glDeleteBuffers(1, &dynVbo);
-    if (dynVao) glDeleteVertexArrays(1, &dynVao);
+    dyn.Release();
+    uiBuffer.Release();
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
   }
 
@@ -113,9 +231,14 @@ struct Renderer::Impl {
     return *m;
   }
 
+  static bool IsTargetName(const std::string& texture) { return texture.compare(0, RT_PREFIX.size(), RT_PREFIX) == 0; }
+  static std::string_view TargetOf(const std::string& texture) {
+    return std::string_view(texture).substr(RT_PREFIX.size());
+  }
+
   GLuint MaterialTexture(const std::string& name) {
-    if (name.rfind(RT_PREFIX, 0) == 0) {
-      std::string target = name.substr(3);
+    if (IsTargetName(name)) {
+      std::string_view target = TargetOf(name);
       // A camera cannot show its own picture while drawing it.
       if (target == drawingTargetName) return textures.Black();
       auto it = targets.find(target);
@@ -133,76 +256,100 @@ struct Renderer::Impl {
 
   void DrawDynamic(const std::vector<DynVertex>& v) {
     if (v.empty()) return;
-    glBindVertexArray(dynVao);
-    glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(DynVertex)), v.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    size_t bytes = v.size() * sizeof(DynVertex);
+    size_t at = dyn.Reserve(bytes, sizeof(DynVertex));
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), v.data());
+    glBindVertexArray(dyn.vao);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(at / sizeof(DynVertex)), static_cast<GLsizei>(v.size()));
     glBindVertexArray(0);
   }
 
-  void DrawMesh(const DrawItem& item, const Scene::RenderSettings& rs, float time) {
-    MeshRenderer& r = *item.renderer;
+  // Once a frame: each renderer's world matrix and box, and how long it has kept still.
+  void PrepareRenderers() {
+    screens.clear();
+    for (MeshRenderer* r : MeshRenderer::activeRenderers()) {
+      MeshRenderer::FrameCache& c = r->frameCache;
+      Mat4 model = r->transform().localToWorldMatrix();
+      if (c.stillFrames < 0)  // what the scene starts with counts as standing; what comes later, as moving
+        c.stillFrames = sceneStart ? STILL_FRAMES_FOR_STATIC : 0;
+      else if (SameMatrix(model, c.model))
+        c.stillFrames = std::min(c.stillFrames + 1, 1 << 30);
+      else
+        c.stillFrames = 0;
+      c.model = model;
+      c.bounds = r->localBounds().Transformed(model);
+      if (IsTargetName(r->material.texture)) screens.push_back(r);
+    }
+  }
+
+  void UseMesh(const MeshProgram& p) {
+    if (currentMesh == &p) return;
+    p.p.Use();
+    currentMesh = &p;
+  }
+
+  void DrawMesh(MeshRenderer& r, float time) {
     const Material& m = r.material;
-    mesh.Set("uModel", item.model);
-    auto nm = NormalMatrix(item.model);
-    glUniformMatrix3fv(mesh.Location("uNormalMatrix"), 1, GL_FALSE, nm.data());
+    const MeshRenderer::FrameCache& cache = r.frameCache;
+
+    // The lights, those with a shadow map first (the shader's form says which slots take one).
+    int order[MAX_LIGHTS];
+    int n = 0, mask = 0;
+    if (!m.unlit) {
+      const LightPickTable::Entry& picks = lightTable.Pick(r.frameCache.lights, cache.bounds, r.gameObject().layer);
+      int rest[MAX_LIGHTS], restCount = 0;
+      int shadowed[MAX_SHADOWS] = {-1, -1};
+      for (int i = 0; i < picks.count; ++i) {
+        int li = picks.lights[static_cast<size_t>(i)];
+        Light* l = lightTable.light(li);
+        bool mapped = false;
+        for (int k = 0; k < MAX_SHADOWS; ++k)
+          if (shadows[k].light == l && shadowed[k] < 0) {
+            shadowed[k] = li;
+            mapped = true;
+            break;
+          }
+        if (!mapped) rest[restCount++] = li;
+      }
+      for (int k = 0; k < MAX_SHADOWS; ++k)
+        if (shadowed[k] >= 0) {
+          order[n++] = shadowed[k];
+          mask |= 1 << k;
+        }
+      for (int i = 0; i < restCount; ++i) order[n++] = rest[i];
+    }
+    const MeshProgram& p = meshPrograms[m.unlit ? 4 : static_cast<size_t>(mask)];
+    UseMesh(p);
+
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, cache.model.m);
+    auto nm = NormalMatrix(cache.model);
+    glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm.data());
     Vec2 off = m.mainTextureOffset + m.uvScroll * time;
-    mesh.Set("uUvTransform", Vec4{m.mainTextureScale.x, m.mainTextureScale.y, off.x, off.y});
-    mesh.Set("uColor", m.color);
-    mesh.Set("uEmission", Vec3{m.emission.r, m.emission.g, m.emission.b});
-    mesh.Set("uUnlit", m.unlit ? 1 : 0);
-    mesh.Set("uSpecular", m.specular);
-    mesh.Set("uShininess", std::max(1.0f, m.shininess));
+    glUniform4f(p.uv, m.mainTextureScale.x, m.mainTextureScale.y, off.x, off.y);
+    glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform3f(p.emission, m.emission.r, m.emission.g, m.emission.b);
+    glUniform1i(p.unlit, m.unlit ? 1 : 0);
+    glUniform1f(p.specular, m.specular);
+    glUniform1f(p.shininess, std::max(1.0f, m.shininess));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, MaterialTexture(m.texture));
 
-    int n = 0;
-    std::vector<Light*> lightsUsed;
-    if (!m.unlit) {
-      std::vector<Light*> lights =
-          LightPicker::Pick(Light::activeLights(), item.bounds, r.gameObject().layer, MAX_LIGHTS);
-      lightsUsed = lights;
+    if (n) {
       std::array<float, MAX_LIGHTS * 4> pos{}, col{}, dir{};
       std::array<float, MAX_LIGHTS> inner{};
-      for (Light* l : lights) {
-        Vec3 p = l->transform().position();
-        Vec3 d = l->transform().forward();
-        bool directional = l->type == LightType::Directional;
-        pos[n * 4 + 0] = p.x;
-        pos[n * 4 + 1] = p.y;
-        pos[n * 4 + 2] = p.z;
-        pos[n * 4 + 3] = directional ? 0.0f : std::max(1e-3f, l->range);
-        col[n * 4 + 0] = l->color.r * l->intensity;
-        col[n * 4 + 1] = l->color.g * l->intensity;
-        col[n * 4 + 2] = l->color.b * l->intensity;
-        dir[n * 4 + 0] = d.x;
-        dir[n * 4 + 1] = d.y;
-        dir[n * 4 + 2] = d.z;
-        if (l->type == LightType::Spot) {
-          float outer = l->spotAngle * 0.5f;
-          dir[n * 4 + 3] = std::cos(outer * DEG2RAD);
-          inner[n] = std::cos(outer * 0.7f * DEG2RAD);
-        } else {
-          dir[n * 4 + 3] = -2;
-          inner[n] = 1;
-        }
-        ++n;
+      for (int i = 0; i < n; ++i) {
+        const LightPickTable::Packed& k = lightTable.packed(order[i]);
+        std::memcpy(&pos[static_cast<size_t>(i) * 4], k.pos, sizeof k.pos);
+        std::memcpy(&col[static_cast<size_t>(i) * 4], k.color, sizeof k.color);
+        std::memcpy(&dir[static_cast<size_t>(i) * 4], k.dir, sizeof k.dir);
+        inner[static_cast<size_t>(i)] = k.inner;
       }
-      if (n) {
-        glUniform4fv(mesh.Location("uLightPos[0]"), n, pos.data());
-        glUniform4fv(mesh.Location("uLightColor[0]"), n, col.data());
-        glUniform4fv(mesh.Location("uLightDir[0]"), n, dir.data());
-        glUniform1fv(mesh.Location("uLightInner[0]"), n, inner.data());
-      }
+      glUniform4fv(p.lightPos, n, pos.data());
+      glUniform4fv(p.lightColor, n, col.data());
+      glUniform4fv(p.lightDir, n, dir.data());
+      glUniform1fv(p.lightInner, n, inner.data());
     }
-    mesh.Set("uLightCount", n);
-    int slot[MAX_SHADOWS] = {-1, -1};
-    if (n)
-      for (int k = 0; k < MAX_SHADOWS; ++k)
-        for (int i = 0; i < n && shadows[k].light; ++i)
-          if (lightsUsed[i] == shadows[k].light) slot[k] = i;
-    mesh.Set("uShadowSlot0", slot[0]);
-    mesh.Set("uShadowSlot1", slot[1]);
+    glUniform1i(p.lightCount, n);
     stats.maxLightsOnOneMesh = std::max(stats.maxLightsOnOneMesh, n);
     if (m.doubleSided)
       glDisable(GL_CULL_FACE);
@@ -212,10 +359,9 @@ struct Renderer::Impl {
     ++stats.meshesDrawn;
   }
 
-  bool EnsureShadowMap(ShadowMap& m) {
-    if (m.fbo) return true;
-    glGenTextures(1, &m.depth);
-    glBindTexture(GL_TEXTURE_2D, m.depth);
+  bool MakeDepthMap(GLuint& fbo, GLuint& tex) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -224,18 +370,18 @@ struct Renderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &m.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.depth, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) {
-      glDeleteFramebuffers(1, &m.fbo);
-      glDeleteTextures(1, &m.depth);
-      m.fbo = m.depth = 0;
+      glDeleteFramebuffers(1, &fbo);
+      glDeleteTextures(1, &tex);
+      fbo = tex = 0;
       static bool reported = false;
       if (!reported) Log::Warning("Render", "shadow maps are not supported here; lights cast no shadows");
       reported = true;
@@ -243,28 +389,66 @@ struct Renderer::Impl {
     return ok;
   }
 
-  // Picks the shadow-casting spot lights nearest `eye` and draws their depth maps.
+  void DrawCasters(const std::vector<MeshRenderer*>& casters) {
+    for (MeshRenderer* r : casters) {
+      depth.Set("uModel", r->frameCache.model);
+      Mesh(r->mesh).Draw();
+      ++stats.shadowCasters;
+    }
+  }
+
+  // The texels of a shadow map that these casters can cover (x0, y0, x1, y1),
+  // from the corners of their boxes with a texel to spare; all of it when a
+  // box reaches behind the lamp.
+  static void CasterArea(const Mat4& vp, const std::vector<MeshRenderer*>& casters, int out[4]) {
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (MeshRenderer* r : casters) {
+      const Bounds& b = r->frameCache.bounds;
+      for (int k = 0; k < 8; ++k) {
+        Vec3 c = b.center + Vec3{k & 1 ? b.extents.x : -b.extents.x, k & 2 ? b.extents.y : -b.extents.y,
+                                 k & 4 ? b.extents.z : -b.extents.z};
+        Vec4 p = vp * Vec4{c.x, c.y, c.z, 1};
+        if (p.w <= 1e-4f) {
+          out[0] = out[1] = 0;
+          out[2] = out[3] = SHADOW_MAP_SIZE;
+          return;
+        }
+        float x = (p.x / p.w * 0.5f + 0.5f) * SHADOW_MAP_SIZE, y = (p.y / p.w * 0.5f + 0.5f) * SHADOW_MAP_SIZE;
+        lo[0] = std::min(lo[0], x);
+        lo[1] = std::min(lo[1], y);
+        hi[0] = std::max(hi[0], x);
+        hi[1] = std::max(hi[1], y);
+      }
+    }
+    for (int i = 0; i < 2; ++i) {
+      out[i] = static_cast<int>(std::clamp(std::floor(lo[i]) - 2.0f, 0.0f, static_cast<float>(SHADOW_MAP_SIZE)));
+      out[i + 2] = static_cast<int>(std::clamp(std::ceil(hi[i]) + 2.0f, 0.0f, static_cast<float>(SHADOW_MAP_SIZE)));
+    }
+  }
+
+  // Picks the shadow-casting spot lights nearest `reference` and brings their depth maps up to date.
   void RenderShadowMaps(Vec3 reference) {
-    for (ShadowMap& m : shadows) m.light = nullptr;
-    std::vector<Light*> candidates;
+    for (ShadowMap& m : shadows) {
+      m.light = nullptr;
+      m.live = false;
+    }
+    shadowCandidates.clear();
     for (Light* l : Light::activeLights())
-      if (l->shadows && l->type == LightType::Spot && l->intensity > 0 && l->range > 0) candidates.push_back(l);
-    if (candidates.empty()) return;
-    std::stable_sort(candidates.begin(), candidates.end(), [&](Light* a, Light* b) {
+      if (l->shadows && l->type == LightType::Spot && l->intensity > 0 && l->range > 0) shadowCandidates.push_back(l);
+    if (shadowCandidates.empty()) return;
+    // Insertion sort: stable and in place.
+    auto nearer = [&](Light* a, Light* b) {
       return Distance(a->transform().position(), reference) < Distance(b->transform().position(), reference);
-    });
-    depth.Use();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);  // thin things (quads, planes) cast too
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    for (int k = 0; k < MAX_SHADOWS && k < static_cast<int>(candidates.size()); ++k) {
+    };
+    for (size_t i = 1; i < shadowCandidates.size(); ++i)
+      for (size_t j = i; j > 0 && nearer(shadowCandidates[j], shadowCandidates[j - 1]); --j)
+        std::swap(shadowCandidates[j], shadowCandidates[j - 1]);
+
+    bool stateSet = false;
+    for (int k = 0; k < MAX_SHADOWS && k < static_cast<int>(shadowCandidates.size()); ++k) {
       ShadowMap& m = shadows[k];
-      if (!EnsureShadowMap(m)) break;
-      Light& l = *candidates[k];
+      if (!m.keptFbo && !MakeDepthMap(m.keptFbo, m.keptDepth)) break;
+      Light& l = *shadowCandidates[static_cast<size_t>(k)];
       const Transform& t = l.transform();
       Mat4 view = Mat4::TRS(t.position(), t.rotation(), Vec3::One()).Inverse();
       float nearPlane = std::max(0.05f, l.range * 0.01f);
@@ -272,35 +456,98 @@ struct Renderer::Impl {
       Mat4 bias = Mat4::TRS({0.5f, 0.5f, 0.5f}, Quat::Identity(), {0.5f, 0.5f, 0.5f});
       m.matrix = bias * vp;
       m.light = &l;
-      glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
-      glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      depth.Set("uViewProj", vp);
+      ++stats.shadowMaps;
+
+      // What stands in the light: still things go into the kept map, moving ones into the live one.
       Frustum f = Frustum::FromMatrix(vp);
+      Hash signature;
+      signature.Add(vp.m);
+      keptCasters.clear();
+      liveCasters.clear();
       for (MeshRenderer* r : MeshRenderer::activeRenderers()) {
         if (!r->castShadows || IsTransparent(r->material)) continue;
         if (!LayerMask::Contains(l.cullingMask, r->gameObject().layer)) continue;
-        Mat4 model = r->transform().localToWorldMatrix();
-        if (!f.Intersects(r->localBounds().Transformed(model))) continue;
-        depth.Set("uModel", model);
-        Mesh(r->mesh).Draw();
-        ++stats.shadowCasters;
+        const MeshRenderer::FrameCache& c = r->frameCache;
+        if (!f.Intersects(c.bounds)) continue;
+        if (c.stillFrames >= STILL_FRAMES_FOR_STATIC) {
+          keptCasters.push_back(r);
+          signature.Add(r);
+          signature.Add(r->mesh);
+          signature.Add(c.model.m);
+        } else {
+          liveCasters.push_back(r);
+        }
       }
-      ++stats.shadowMaps;
+      bool redrawKept = !m.keptValid || signature.h != m.keptSignature;
+      if (!redrawKept && liveCasters.empty()) continue;
+      if (!stateSet) {
+        depth.Use();
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);  // thin things (quads, planes) cast too
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        stateSet = true;
+      }
+      depth.Set("uViewProj", vp);
+      if (redrawKept) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m.keptFbo);
+        glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(keptCasters);
+        m.keptSignature = signature.h;
+        m.keptValid = true;
+        m.liveStale = true;
+        ++stats.shadowMapsRedrawn;
+      }
+      if (!liveCasters.empty() && (m.liveFbo || MakeDepthMap(m.liveFbo, m.liveDepth))) {
+        // Copy the kept picture where the live one differs or is about to.
+        int now[4];
+        CasterArea(vp, liveCasters, now);
+        int copy[4] = {0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE};
+        if (!m.liveStale)
+          for (int i = 0; i < 4; ++i) copy[i] = i < 2 ? std::min(now[i], m.dirty[i]) : std::max(now[i], m.dirty[i]);
+        if (copy[2] > copy[0] && copy[3] > copy[1]) {
+          glBindFramebuffer(GL_READ_FRAMEBUFFER, m.keptFbo);
+          glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.liveFbo);
+          glBlitFramebuffer(copy[0], copy[1], copy[2], copy[3], copy[0], copy[1], copy[2], copy[3],
+                            GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        std::copy(now, now + 4, m.dirty);
+        m.liveStale = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, m.liveFbo);
+        glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+        DrawCasters(liveCasters);
+        m.live = true;
+      }
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (stateSet) glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
   void BindShadowMaps() {
     for (int k = 0; k < MAX_SHADOWS; ++k) {
       glActiveTexture(GL_TEXTURE1 + k);
-      glBindTexture(GL_TEXTURE_2D, shadows[k].light ? shadows[k].depth : noShadow);
+      glBindTexture(GL_TEXTURE_2D, shadows[k].light ? shadows[k].sampled() : noShadow);
     }
-    mesh.Set("uShadowMatrix0", shadows[0].matrix);
-    mesh.Set("uShadowMatrix1", shadows[1].matrix);
-    mesh.Set("uShadowTexel", Vec2{1.0f / SHADOW_MAP_SIZE, 1.0f / SHADOW_MAP_SIZE});
     glActiveTexture(GL_TEXTURE0);
+  }
+
+  void SetMeshFrameUniforms(const Scene::RenderSettings& rs) {
+    for (MeshProgram& p : meshPrograms) {
+      p.p.Use();
+      glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
+      glUniform3f(p.eye, eye.x, eye.y, eye.z);
+      glUniform3f(p.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+      glUniform1f(p.fogDensity, rs.fog ? rs.fogDensity : 0.0f);
+      glUniform3f(p.ambient, rs.ambient.r, rs.ambient.g, rs.ambient.b);
+      glUniformMatrix4fv(p.shadowMatrix0, 1, GL_FALSE, shadows[0].matrix.m);
+      glUniformMatrix4fv(p.shadowMatrix1, 1, GL_FALSE, shadows[1].matrix.m);
+      glUniform2f(p.shadowTexel, 1.0f / SHADOW_MAP_SIZE, 1.0f / SHADOW_MAP_SIZE);
+    }
+    currentMesh = nullptr;
   }
 
   void DrawOutlines(const std::vector<DrawItem>& visible) {
@@ -313,21 +560,22 @@ struct Renderer::Impl {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     for (Outline* o : outlines) {
-      std::vector<const DrawItem*> parts;
+      outlineParts.clear();
       Bounds all;
       bool first = true;
       for (const DrawItem& d : visible)
         if (d.renderer->transform().IsChildOf(&o->transform())) {
-          parts.push_back(&d);
+          outlineParts.push_back(&d);
+          const Bounds& b = d.renderer->frameCache.bounds;
           if (first)
-            all = d.bounds;
+            all = b;
           else {
-            all.Encapsulate(d.bounds.min());
-            all.Encapsulate(d.bounds.max());
+            all.Encapsulate(b.min());
+            all.Encapsulate(b.max());
           }
           first = false;
         }
-      if (parts.empty()) continue;
+      if (outlineParts.empty()) continue;
       outline.Set("uCentre", all.center);
       glClear(GL_STENCIL_BUFFER_BIT);
       // Mark the silhouette, then draw the widened shape only outside it.
@@ -336,8 +584,8 @@ struct Renderer::Impl {
       glStencilFunc(GL_ALWAYS, 1, 0xFF);
       glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
       outline.Set("uWidth", 0.0f);
-      for (const DrawItem* d : parts) {
-        outline.Set("uModel", d->model);
+      for (const DrawItem* d : outlineParts) {
+        outline.Set("uModel", d->renderer->frameCache.model);
         Mesh(d->renderer->mesh).Draw();
       }
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -346,8 +594,8 @@ struct Renderer::Impl {
       glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
       outline.Set("uWidth", o->width * static_cast<float>(viewportH) / 720.0f);
       outline.Set("uColor", o->color);
-      for (const DrawItem* d : parts) {
-        outline.Set("uModel", d->model);
+      for (const DrawItem* d : outlineParts) {
+        outline.Set("uModel", d->renderer->frameCache.model);
         Mesh(d->renderer->mesh).Draw();
       }
       ++stats.outlines;
@@ -359,22 +607,21 @@ struct Renderer::Impl {
   void DrawLines(const Camera& cam, const Scene::RenderSettings& rs, float time) {
     for (LineRenderer* line : LineRenderer::activeLines()) {
       if (!LayerMask::Contains(cam.cullingMask, line->gameObject().layer)) continue;
-      std::vector<LineVertex> strip = line->BuildRibbon(eye);
-      if (strip.size() < 4) continue;
+      line->BuildRibbon(eye, ribbon, ribbonPoints);
+      if (ribbon.size() < 4) continue;
       const Material& m = line->material;
-      std::vector<DynVertex> tris;
-      tris.reserve(strip.size() * 3);
+      dynVertices.clear();
       auto put = [&](const LineVertex& v) {
-        tris.push_back({v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y, m.color.r + m.emission.r,
-                        m.color.g + m.emission.g, m.color.b + m.emission.b, m.color.a});
+        dynVertices.push_back({v.position.x, v.position.y, v.position.z, v.uv.x, v.uv.y, m.color.r + m.emission.r,
+                               m.color.g + m.emission.g, m.color.b + m.emission.b, m.color.a});
       };
-      for (size_t i = 0; i + 3 < strip.size(); i += 2) {
-        put(strip[i]);
-        put(strip[i + 1]);
-        put(strip[i + 2]);
-        put(strip[i + 1]);
-        put(strip[i + 3]);
-        put(strip[i + 2]);
+      for (size_t i = 0; i + 3 < ribbon.size(); i += 2) {
+        put(ribbon[i]);
+        put(ribbon[i + 1]);
+        put(ribbon[i + 2]);
+        put(ribbon[i + 1]);
+        put(ribbon[i + 3]);
+        put(ribbon[i + 2]);
       }
       billboard.Use();
       SetFrameUniforms(billboard, rs);
@@ -384,19 +631,21 @@ struct Renderer::Impl {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, m.texture.empty() ? textures.Pattern(line->pattern) : MaterialTexture(m.texture));
       glBlendFunc(GL_SRC_ALPHA, m.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-      DrawDynamic(tris);
+      DrawDynamic(dynVertices);
       ++stats.lines;
     }
   }
 
   void DrawParticles(const Camera& cam, const Scene::RenderSettings& rs) {
-    std::vector<ParticleEmitter*> emitters;
+    emitters.clear();
     for (ParticleEmitter* e : RenderList<ParticleEmitter>::Items())
       if (e->particleCount() > 0 && LayerMask::Contains(cam.cullingMask, e->gameObject().layer)) emitters.push_back(e);
     if (emitters.empty()) return;
-    std::stable_sort(emitters.begin(), emitters.end(), [&](ParticleEmitter* a, ParticleEmitter* b) {
+    auto farther = [&](ParticleEmitter* a, ParticleEmitter* b) {
       return Distance(a->transform().position(), eye) > Distance(b->transform().position(), eye);
-    });
+    };
+    for (size_t i = 1; i < emitters.size(); ++i)  // stable, in place
+      for (size_t j = i; j > 0 && farther(emitters[j], emitters[j - 1]); --j) std::swap(emitters[j], emitters[j - 1]);
     billboard.Use();
     SetFrameUniforms(billboard, rs);
     billboard.Set("uUvOffset", Vec2{0, 0});
@@ -404,15 +653,14 @@ struct Renderer::Impl {
     glBindTexture(GL_TEXTURE_2D, textures.ParticleDisc());
     Vec3 camFwd = Cross(camUp, camRight);  // the view direction
     for (ParticleEmitter* e : emitters) {
-      std::vector<const Particle*> ps;
-      for (const Particle& p : e->particles()) ps.push_back(&p);
+      particles.clear();
+      for (const Particle& p : e->particles()) particles.push_back(&p);
       if (!e->additive)
-        std::sort(ps.begin(), ps.end(), [&](const Particle* a, const Particle* b) {
+        std::sort(particles.begin(), particles.end(), [&](const Particle* a, const Particle* b) {
           return Dot(a->position, camFwd) > Dot(b->position, camFwd);  // far first
         });
-      std::vector<DynVertex> v;
-      v.reserve(ps.size() * 6);
-      for (const Particle* p : ps) {
+      dynVertices.clear();
+      for (const Particle* p : particles) {
         float t = p->age / p->lifetime;
         Color c = e->ColorAt(t);
         float h = e->SizeAt(t) * 0.5f;
@@ -420,18 +668,19 @@ struct Renderer::Impl {
         Vec3 ax = camRight * cs + camUp * sn, ay = camUp * cs - camRight * sn;
         Vec3 q[4] = {p->position - ax - ay, p->position + ax - ay, p->position + ax + ay, p->position - ax + ay};
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int k : {0, 1, 2, 0, 2, 3}) v.push_back({q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], c.r, c.g, c.b, c.a});
+        for (int k : {0, 1, 2, 0, 2, 3})
+          dynVertices.push_back({q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], c.r, c.g, c.b, c.a});
       }
       billboard.Set("uAdditive", e->additive ? 1 : 0);
       glBlendFunc(GL_SRC_ALPHA, e->additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-      DrawDynamic(v);
-      stats.particles += static_cast<int>(ps.size());
+      DrawDynamic(dynVertices);
+      stats.particles += static_cast<int>(particles.size());
     }
   }
 
   // Glows around lit bulbs: additive discs that walls in front hide.
   void DrawHalos(const Camera& cam, const Scene::RenderSettings& rs) {
-    std::vector<DynVertex> v;
+    dynVertices.clear();
     for (Light* l : Light::activeLights()) {
       if (l->halo <= 0 || l->intensity <= 0 || l->type == LightType::Directional) continue;
       if (!LayerMask::Contains(cam.cullingMask, l->gameObject().layer)) continue;
@@ -442,9 +691,10 @@ struct Renderer::Impl {
       Vec3 q[4] = {p - camRight * h - camUp * h, p + camRight * h - camUp * h, p + camRight * h + camUp * h,
                    p - camRight * h + camUp * h};
       const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-      for (int i : {0, 1, 2, 0, 2, 3}) v.push_back({q[i].x, q[i].y, q[i].z, uv[i][0], uv[i][1], c.r, c.g, c.b, c.a});
+      for (int i : {0, 1, 2, 0, 2, 3})
+        dynVertices.push_back({q[i].x, q[i].y, q[i].z, uv[i][0], uv[i][1], c.r, c.g, c.b, c.a});
     }
-    if (v.empty()) return;
+    if (dynVertices.empty()) return;
     billboard.Use();
     SetFrameUniforms(billboard, rs);
     billboard.Set("uUvOffset", Vec2{0, 0});
@@ -452,8 +702,8 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures.ParticleDisc());
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    DrawDynamic(v);
-    stats.halos += static_cast<int>(v.size() / 6);
+    DrawDynamic(dynVertices);
+    stats.halos += static_cast<int>(dynVertices.size() / 6);
   }
 
   void ApplyEffect(const ScreenEffectPreset& p, GLuint source, int w, int h) {
@@ -486,6 +736,63 @@ struct Renderer::Impl {
     glBindVertexArray(0);
   }
 
+  float AspectOf(const Camera& cam) const {
+    if (cam.HasTarget()) return static_cast<float>(cam.targetWidth) / static_cast<float>(cam.targetHeight);
+    return static_cast<float>(screenW) / static_cast<float>(screenH);
+  }
+
+  void MarkShown(std::string_view target) {
+    if (std::find(shownTargets.begin(), shownTargets.end(), target) == shownTargets.end())
+      shownTargets.push_back(target);
+  }
+
+  // The targets whose pictures a camera sees on some material.
+  void MarkTargetsSeenBy(const Camera& cam) {
+    if (screens.empty()) return;
+    Frustum f = Frustum::FromMatrix(cam.projectionMatrix(AspectOf(cam)) * cam.worldToCameraMatrix());
+    for (MeshRenderer* r : screens) {
+      std::string_view target = TargetOf(r->material.texture);
+      if (cam.HasTarget() && target == cam.targetTexture) continue;  // it cannot show itself
+      if (LayerMask::Contains(cam.cullingMask, r->gameObject().layer) && f.Intersects(r->frameCache.bounds))
+        MarkShown(target);
+    }
+  }
+
+  // Which cameras draw this frame (into `drawn`, in drawing order): the screen
+  // cameras from the last one that paints the whole screen, and the target
+  // cameras whose pictures those (or other drawn target cameras) show.
+  void ChooseCameras(const UiDrawList* uiList) {
+    Camera::AllCameras(cameras);
+    drawn.clear();
+    shownTargets.clear();
+    size_t firstScreen = cameras.size();
+    for (size_t i = 0; i < cameras.size(); ++i)
+      if (!cameras[i]->HasTarget() && (firstScreen == cameras.size() || cameras[i]->coversPicture())) firstScreen = i;
+    for (size_t i = firstScreen; i < cameras.size(); ++i)
+      if (!cameras[i]->HasTarget()) MarkTargetsSeenBy(*cameras[i]);
+#if LO_RENDER_HAS_UI
+    if (uiList)
+      for (const UiBatch& b : uiList->batches)
+        if (const std::string* name = RenderTargetIds::NameRef(b.texture)) MarkShown(*name);
+#else
+    (void)uiList;
+#endif
+    // A target camera may show another's picture: follow until nothing new is seen.
+    size_t seen = 0;
+    while (seen != shownTargets.size()) {
+      seen = shownTargets.size();
+      for (Camera* c : cameras)
+        if (c->HasTarget() && std::find(shownTargets.begin(), shownTargets.end(), c->targetTexture) != shownTargets.end())
+          MarkTargetsSeenBy(*c);
+    }
+    for (Camera* c : cameras)
+      if (c->HasTarget() && std::find(shownTargets.begin(), shownTargets.end(), c->targetTexture) != shownTargets.end())
+        drawn.push_back(c);
+    for (size_t i = firstScreen; i < cameras.size(); ++i)
+      if (!cameras[i]->HasTarget()) drawn.push_back(cameras[i]);
+    stats.camerasSkipped = static_cast<int>(cameras.size() - drawn.size());
+  }
+
   void RenderCamera(Camera& cam, const Scene::RenderSettings& rs) {
     ++stats.cameras;
     float time = static_cast<float>(Engine::Get().time().time);
@@ -494,15 +801,15 @@ struct Renderer::Impl {
     GlRenderTarget* dest = nullptr;
     int w = screenW, h = screenH;
     if (cam.HasTarget()) {
-      auto& t = targets[cam.targetTexture];
-      if (!t) t = std::make_unique<GlRenderTarget>();
-      if (!t->Ensure(cam.targetWidth, cam.targetHeight)) {
+      auto it = targets.find(cam.targetTexture);
+      if (it == targets.end()) it = targets.emplace(cam.targetTexture, std::make_unique<GlRenderTarget>()).first;
+      if (!it->second->Ensure(cam.targetWidth, cam.targetHeight)) {
         Log::Error("Render", "cannot create the render target \"" + cam.targetTexture + "\"");
         return;
       }
-      dest = t.get();
-      w = t->width();
-      h = t->height();
+      dest = it->second.get();
+      w = dest->width();
+      h = dest->height();
     }
     ScreenEffect* fx = cam.gameObject().GetComponent<ScreenEffect>();
     if (fx && !fx->isActiveAndEnabled()) fx = nullptr;
@@ -521,7 +828,7 @@ struct Renderer::Impl {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, w, h);
     }
-    drawingTargetName = cam.HasTarget() ? cam.targetTexture : "";
+    drawingTargetName = cam.HasTarget() ? std::string_view(cam.targetTexture) : std::string_view();
     viewportW = w;
     viewportH = h;
 
@@ -554,16 +861,16 @@ struct Renderer::Impl {
     camUp = rot * Vec3::Up();
     Frustum frustum = Frustum::FromMatrix(viewProj);
 
-    std::vector<DrawItem> opaque, transparent;
+    opaque.clear();
+    transparent.clear();
     for (MeshRenderer* r : MeshRenderer::activeRenderers()) {
       if (!LayerMask::Contains(cam.cullingMask, r->gameObject().layer)) continue;
-      Mat4 model = r->transform().localToWorldMatrix();
-      Bounds b = r->localBounds().Transformed(model);
+      const Bounds& b = r->frameCache.bounds;
       if (!frustum.Intersects(b)) {
         ++stats.meshesCulled;
         continue;
       }
-      DrawItem item{r, model, b, Distance(b.center, eye)};
+      DrawItem item{r, Distance(b.center, eye)};
       (IsTransparent(r->material) ? transparent : opaque).push_back(item);
     }
     std::sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
@@ -574,23 +881,34 @@ struct Renderer::Impl {
     glDisable(GL_BLEND);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    mesh.Use();
-    SetFrameUniforms(mesh, rs);
-    mesh.Set("uAmbient", Vec3{rs.ambient.r, rs.ambient.g, rs.ambient.b});
-    mesh.Set("uTex", 0);
+    // Depth first, so that the lit shader runs once per pixel, for the surface
+    // in front (the same vertex transform, so the depths match exactly).
+    if (!opaque.empty()) {
+      depth.Use();
+      depth.Set("uViewProj", viewProj);
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      for (const DrawItem& d : opaque) {
+        if (d.renderer->material.doubleSided)
+          glDisable(GL_CULL_FACE);
+        else
+          glEnable(GL_CULL_FACE);
+        depth.Set("uModel", d.renderer->frameCache.model);
+        Mesh(d.renderer->mesh).Draw();
+      }
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    SetMeshFrameUniforms(rs);
     BindShadowMaps();
-    for (const DrawItem& d : opaque) DrawMesh(d, rs, time);
+    for (const DrawItem& d : opaque) DrawMesh(*d.renderer, time);
 
     DrawOutlines(opaque);
+    currentMesh = nullptr;
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    if (!transparent.empty()) {
-      mesh.Use();
-      for (const DrawItem& d : transparent) {
-        glBlendFunc(GL_SRC_ALPHA, d.renderer->material.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        DrawMesh(d, rs, time);
-      }
+    for (const DrawItem& d : transparent) {
+      glBlendFunc(GL_SRC_ALPHA, d.renderer->material.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+      DrawMesh(*d.renderer, time);
     }
     glDisable(GL_CULL_FACE);
     DrawLines(cam, rs, time);
@@ -609,15 +927,16 @@ struct Renderer::Impl {
       }
       ApplyEffect(fx->preset(), into->texture(), w, h);
     }
-    drawingTargetName.clear();
+    drawingTargetName = {};
   }
 
-  void DrawUi() {
 #if LO_RENDER_HAS_UI
-    UiSystem* uiSystem = Engine::Get().FindSubsystem<UiSystem>();
-    if (!uiSystem) return;
-    const UiDrawList& list = uiSystem->BuildDrawList(Vec2{static_cast<float>(screenW), static_cast<float>(screenH)});
+  void DrawUi(UiSystem& uiSystem, const UiDrawList& list) {
     if (list.batches.empty()) return;
+    static_assert(sizeof(UiVertex) == 8 * sizeof(float), "the interface's vertex layout below");
+    size_t total = 0;
+    for (const UiBatch& b : list.batches) total += b.vertices.size();
+    if (!total) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, screenW, screenH);
     glDisable(GL_DEPTH_TEST);
@@ -628,30 +947,79 @@ struct Renderer::Impl {
     ui.Set("uScreen", Vec2{static_cast<float>(screenW), static_cast<float>(screenH)});
     ui.Set("uTex", 0);
     glActiveTexture(GL_TEXTURE0);
-    std::vector<DynVertex> v;
+    // The whole list in one buffer, then one draw per batch from its place in it.
+    size_t base = uiBuffer.Reserve(total * sizeof(UiVertex), sizeof(UiVertex));
+    size_t at = base;
     for (const UiBatch& b : list.batches) {
-      if (b.vertices.empty()) continue;
+      size_t bytes = b.vertices.size() * sizeof(UiVertex);
+      if (bytes)
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), b.vertices.data());
+      at += bytes;
+    }
+    glBindVertexArray(uiBuffer.vao);
+    GLint first = static_cast<GLint>(base / sizeof(UiVertex));
+    for (const UiBatch& b : list.batches) {
+      GLsizei count = static_cast<GLsizei>(b.vertices.size());
+      if (!count) continue;
       GLuint tex = textures.White();
       int alphaOnly = 0;
       if (b.texture == 1) {
-        tex = textures.Ui(1, uiSystem->FontAtlas());
+        tex = textures.Ui(1, uiSystem.FontAtlas());
         alphaOnly = 1;
-      } else if (RenderTargetIds::IsRenderTargetId(b.texture)) {
-        auto it = targets.find(RenderTargetIds::NameOf(b.texture));
+      } else if (const std::string* name = RenderTargetIds::NameRef(b.texture)) {
+        auto it = targets.find(*name);
         tex = it != targets.end() && it->second->valid() ? it->second->texture() : textures.Black();
       } else if (b.texture >= 2) {
-        if (const UiImage* img = uiSystem->SpriteImage(b.texture)) tex = textures.Ui(b.texture, *img);
+        if (const UiImage* img = uiSystem.SpriteImage(b.texture)) tex = textures.Ui(b.texture, *img);
       }
       glBindTexture(GL_TEXTURE_2D, tex);
       ui.Set("uAlphaOnly", alphaOnly);
-      v.clear();
-      for (const UiVertex& u : b.vertices)
-        v.push_back({u.position.x, u.position.y, 0, u.uv.x, u.uv.y, u.color.r, u.color.g, u.color.b, u.color.a});
-      DrawDynamic(v);
+      glDrawArrays(GL_TRIANGLES, first, count);
+      first += count;
       ++stats.uiBatches;
     }
+    glBindVertexArray(0);
     glDisable(GL_BLEND);
+  }
 #endif
+
+  // The cameras' part of a frame: shadows, then every camera somebody sees.
+  void Frame(const Scene::RenderSettings& rs, const UiDrawList* uiList) {
+    ChooseCameras(uiList);
+    Camera* reference = Camera::main();
+    if (!reference && !drawn.empty()) reference = drawn.front();
+    if (reference && !drawn.empty()) RenderShadowMaps(reference->transform().position());
+    bool screenDrawn = false;
+    // Targets first (ChooseCameras put them there), so screens in the scene show this frame's pictures.
+    for (Camera* c : drawn) {
+      RenderCamera(*c, rs);
+      if (!c->HasTarget()) screenDrawn = true;
+    }
+    if (!screenDrawn) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, screenW, screenH);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+  }
+
+  // Every image file under `folder` in the asset folders, as asset paths.
+  void ListImages(const std::string& folder, bool sprites) {
+    namespace fs = std::filesystem;
+    for (const std::string& root : Assets::Roots()) {
+      std::error_code ec;
+      fs::path dir = fs::path(root) / folder;
+      if (!fs::is_directory(dir, ec)) continue;
+      for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".png") continue;
+        std::string rel = fs::relative(it->path(), dir, ec).generic_string();
+        if (ec) continue;
+        // Sprites go by name (no folder, no extension); textures by asset path.
+        std::string entry = sprites ? "sprite:" + rel.substr(0, rel.size() - 4) : folder + "/" + rel;
+        if (std::find(preloadQueue.begin(), preloadQueue.end(), entry) == preloadQueue.end())
+          preloadQueue.push_back(entry);
+      }
+    }
   }
 };
 
@@ -660,6 +1028,7 @@ Renderer::~Renderer() = default;
 
 bool Renderer::initialized() const { return _impl->ready; }
 const Renderer::Stats& Renderer::stats() const { return _impl->stats; }
+const std::vector<Camera*>& Renderer::drawnCameras() const { return _impl->drawn; }
 
 void Renderer::SetScreenSize(int w, int h) {
   _impl->screenW = std::max(1, w);
@@ -674,16 +1043,31 @@ unsigned Renderer::RenderTargetTexture(const std::string& name) const {
 bool Renderer::Initialize(std::string& error) {
   Impl& d = *_impl;
   if (d.ready) return true;
-  if (!d.mesh.Build("mesh", glsl::kMeshVertex, glsl::kMeshFragment, error) ||
-      !d.outline.Build("outline", glsl::kOutlineVertex, glsl::kFlatFragment, error) ||
+  static const char* const kForms[5] = {"lit mesh", "lit mesh (shadow 1)", "lit mesh (shadow 2)",
+                                        "lit mesh (shadows 1 and 2)", "unlit mesh"};
+  for (int form = 0; form < 5; ++form) {
+    // The form goes right after the version line.
+    const char* body = std::strchr(glsl::kMeshFragment, '\n') + 1;
+    std::string fragment(glsl::kMeshFragment, body);
+    if (form == 4) fragment += "#define UNLIT 1\n";
+    fragment += "#define SHADOW_MASK ";
+    fragment += static_cast<char>('0' + (form == 4 ? 0 : form));
+    fragment += '\n';
+    fragment += body;
+    MeshProgram& p = d.meshPrograms[static_cast<size_t>(form)];
+    if (!p.p.Build(kForms[form], glsl::kMeshVertex, fragment.c_str(), error)) return false;
+    p.Resolve();
+    p.p.Use();
+    p.p.Set("uTex", 0);
+    p.p.Set("uShadowMap0", 1);
+    p.p.Set("uShadowMap1", 2);
+  }
+  if (!d.outline.Build("outline", glsl::kOutlineVertex, glsl::kFlatFragment, error) ||
       !d.billboard.Build("billboard", glsl::kBillboardVertex, glsl::kBillboardFragment, error) ||
       !d.effect.Build("screen effect", glsl::kFullscreenVertex, glsl::kScreenEffectFragment, error) ||
       !d.ui.Build("interface", glsl::kUiVertex, glsl::kUiFragment, error) ||
       !d.depth.Build("shadow depth", glsl::kDepthVertex, glsl::kDepthFragment, error))
     return false;
-  d.mesh.Use();
-  d.mesh.Set("uShadowMap0", 1);
-  d.mesh.Set("uShadowMap1", 2);
   glGenTextures(1, &d.noShadow);
   glBindTexture(GL_TEXTURE_2D, d.noShadow);
   const uint16_t farDepth = 0xFFFF;
@@ -693,17 +1077,33 @@ bool Renderer::Initialize(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenVertexArrays(1, &d.emptyVao);
-  glGenVertexArrays(1, &d.dynVao);
-  glGenBuffers(1, &d.dynVbo);
-  glBindVertexArray(d.dynVao);
-  glBindBuffer(GL_ARRAY_BUFFER, d.dynVbo);
-  const GLsizei stride = sizeof(DynVertex);
+
+  // Particles, lines and halos: position, uv, colour.
+  glGenVertexArrays(1, &d.dyn.vao);
+  glGenBuffers(1, &d.dyn.vbo);
+  glBindVertexArray(d.dyn.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, d.dyn.vbo);
+  GLsizei stride = sizeof(DynVertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+#if LO_RENDER_HAS_UI
+  // The interface's own vertices, as its draw list holds them.
+  glGenVertexArrays(1, &d.uiBuffer.vao);
+  glGenBuffers(1, &d.uiBuffer.vbo);
+  glBindVertexArray(d.uiBuffer.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, d.uiBuffer.vbo);
+  stride = sizeof(UiVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+#endif
   glBindVertexArray(0);
   for (GlProgram* p : {&d.billboard, &d.effect, &d.ui}) {
     p->Use();
@@ -718,34 +1118,69 @@ bool Renderer::Initialize(std::string& error) {
   return true;
 }
 
+bool Renderer::PreloadStep() {
+  Impl& d = *_impl;
+  if (!d.ready) return false;
+  if (!d.preloadListed) {
+    d.preloadListed = true;
+    d.ListImages("textures", false);
+#if LO_RENDER_HAS_UI
+    d.ListImages("sprites", true);
+#endif
+    // The built-in pictures cost little, but nothing need wait for them either.
+    d.preloadQueue.push_back("builtin:grain");
+    d.preloadQueue.push_back("builtin:particles");
+  }
+  if (d.preloadNext >= d.preloadQueue.size()) return false;
+  const std::string& item = d.preloadQueue[d.preloadNext++];
+  if (item == "builtin:particles") {
+    d.textures.ParticleDisc();
+    d.textures.White();
+    d.textures.Black();
+    for (LinePattern p : {LinePattern::Solid, LinePattern::Dashes, LinePattern::Arrows}) d.textures.Pattern(p);
+  } else if (item.rfind("sprite:", 0) == 0) {
+#if LO_RENDER_HAS_UI
+    if (Engine::Exists())
+      if (UiSystem* ui = Engine::Get().FindSubsystem<UiSystem>()) {
+        int id = ui->SpriteId(item.substr(7));
+        if (const UiImage* img = ui->SpriteImage(id)) d.textures.Ui(id, *img);
+      }
+#endif
+  } else {
+    d.textures.Image(item);
+  }
+  return d.preloadNext < d.preloadQueue.size();
+}
+
 void Renderer::Render() {
   Impl& d = *_impl;
   d.stats = {};
+  d.drawn.clear();
   if (!d.ready || _paused || !Engine::Exists()) return;
   Engine& e = Engine::Get();
   Scene::RenderSettings rs;
   if (Scene* s = e.activeScene()) rs = s->renderSettings;
+  d.dyn.BeginFrame();
+  d.uiBuffer.BeginFrame();
+  d.lightTable.ResetPicksMade();
+  d.lightTable.Update(Light::activeLights());
+  d.sceneStart = e.activeScene() != d.lastScene;
+  d.lastScene = e.activeScene();
+  d.PrepareRenderers();
 
-  std::vector<Camera*> cams = Camera::allCameras();
-  Camera* reference = Camera::main();
-  if (!reference && !cams.empty()) reference = cams.front();
-  if (reference) d.RenderShadowMaps(reference->transform().position());
-  bool screenDrawn = false;
-  // Targets first, so screens in the scene show this frame's pictures.
-  for (Camera* c : cams)
-    if (c->HasTarget()) d.RenderCamera(*c, rs);
-  for (Camera* c : cams)
-    if (!c->HasTarget()) {
-      d.RenderCamera(*c, rs);
-      screenDrawn = true;
-    }
-  if (!screenDrawn) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, d.screenW, d.screenH);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+#if LO_RENDER_HAS_UI
+  // Built before the cameras: an image showing a camera's picture makes that camera draw.
+  if (UiSystem* uiSystem = e.FindSubsystem<UiSystem>()) {
+    decltype(auto) list = uiSystem->BuildDrawList(Vec2{static_cast<float>(d.screenW), static_cast<float>(d.screenH)});
+    d.Frame(rs, &list);
+    d.DrawUi(*uiSystem, list);
+  } else {
+    d.Frame(rs, nullptr);
   }
-  d.DrawUi();
+#else
+  d.Frame(rs, nullptr);
+#endif
+  d.stats.lightPicks = d.lightTable.picksMade();
   GLenum err = glGetError();
   if (err != GL_NO_ERROR) {
     static int reported = 0;

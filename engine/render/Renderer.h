@@ -4,15 +4,22 @@
 // and the render components simply hold their data.
 //
 // Each frame (the Render hook): cameras with a render target draw first, then
-// the cameras that draw to the screen, each in depth order. Before them, the
-// shadow-casting spot lights nearest the main camera draw their depth maps.
-// Per camera: clear,
+// the cameras that draw to the screen, each in depth order. A camera nobody
+// sees draws nothing: a screen camera wholly painted over by a later one that
+// clears the colour, a target camera whose picture no drawn camera sees on a
+// material ("rt:<name>") and no interface image shows. Before them, the
+// shadow-casting spot lights nearest the main camera bring their depth maps up
+// to date: things that have not moved for a while are drawn into a kept map
+// only when one of them or the light changes; things that move are drawn each
+// frame over a copy of it. Each draw gets only the lights that reach it (see
+// LightPickTable). Per camera: clear,
 // opaque meshes (front to back, culled by the camera's view and layers), the
 // outline highlights, then transparent meshes, lines and particles (back to
 // front), then the camera's screen effect if it has one. The interface's draw
 // list goes on top of everything.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Subsystem.h"
 
@@ -22,9 +29,12 @@ class Camera;
 
 class Renderer : public Subsystem {
  public:
-  static constexpr int MAX_LIGHTS = 16;  // lights per draw (the shader's arrays)
+  static constexpr int MAX_LIGHTS = 8;  // lights per draw (the shader's arrays)
   static constexpr int MAX_SHADOWS = 2;  // spot lights casting shadows at once
   static constexpr int SHADOW_MAP_SIZE = 1024;
+  // Frames a caster must keep still before it joins a light's kept shadow map
+  // (long enough that a visitor pausing at the window does not redraw it).
+  static constexpr int STILL_FRAMES_FOR_STATIC = 120;
 
   Renderer();
   ~Renderer() override;
@@ -38,6 +48,11 @@ class Renderer : public Subsystem {
   void SetScreenSize(int width, int height);
 
   void Render() override;
+  // Decodes and uploads one more of the images the scenes draw with (every
+  // texture and interface sprite among the assets), so that the first frame
+  // of a scene does not: the run loop calls it while the loading view shows.
+  // False once there is nothing left to load (or no renderer is ready).
+  bool PreloadStep();
   // While paused (the app is in the background) frames draw nothing.
   void SetPaused(bool paused) { _paused = paused; }
   bool paused() const { return _paused; }
@@ -51,12 +66,17 @@ class Renderer : public Subsystem {
     int outlines = 0;
     int halos = 0;
     int shadowMaps = 0;
-    int shadowCasters = 0;
+    int shadowCasters = 0;        // casters drawn into shadow maps this frame
+    int shadowMapsRedrawn = 0;    // kept maps drawn afresh this frame
+    int lightPicks = 0;           // draws whose lights were picked afresh
+    int camerasSkipped = 0;       // enabled cameras nobody would see
     int uiBatches = 0;
     int maxLightsOnOneMesh = 0;
   };
   // What the last frame drew.
   const Stats& stats() const;
+  // The cameras the last frame drew, in drawing order.
+  const std::vector<Camera*>& drawnCameras() const;
   // GL texture of a named render target (0 until a camera has drawn into it).
   unsigned RenderTargetTexture(const std::string& name) const;
 

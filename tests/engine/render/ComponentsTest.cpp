@@ -3,12 +3,15 @@
 // scene data that sets them up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/LightPicker.h"
+#include "engine/render/LightPickTable.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
@@ -147,30 +150,97 @@ TEST(LightFalloff, ReachesZeroAtTheRangeAndFallsSteadily) {
   EXPECT_LT(mid, 1);
 }
 
-TEST_F(RenderComponents, LightPickerTakesTheLightsThatReachAndCapsThem) {
+namespace {
+std::vector<Light*> Picked(const LightPickTable& table, const LightPickTable::Entry& e) {
+  std::vector<Light*> r;
+  for (int i = 0; i < e.count; ++i) r.push_back(table.light(e.lights[static_cast<size_t>(i)]));
+  return r;
+}
+}  // namespace
+
+TEST_F(RenderComponents, LightPickTableTakesOnlyTheLightsThatReachAndCapsThem) {
   Bounds box{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
   Light* nearLamp = AddLight({0, 2, 0}, 5);
   Light* outOfRange = AddLight({20, 0, 0}, 5);
   Light* off = AddLight({0, 1, 0}, 5);
   off->SetEnabled(false);
-  Light* dark = AddLight({0, 1, 0}, 5, 0);
+  Light* dark = AddLight({0, 1, 0}, 5, 0);  // a lamp flickered off keeps its place
   Light* moon = AddLight({0, 100, 0}, 0, 0.2f, LightType::Directional);
   Light* otherLayer = AddLight({0, 1, 0}, 5);
   otherLayer->cullingMask = 1 << 3;
-  auto picked = LightPicker::Pick(Light::activeLights(), box, 0, Renderer::MAX_LIGHTS);
-  ASSERT_EQ(picked.size(), 2u);
-  EXPECT_EQ(picked[0], moon) << "directional light reaches everything and comes first";
-  EXPECT_EQ(picked[1], nearLamp);
+  Light* spotAway = AddLight({0, 3, 0}, 10, 4, LightType::Spot);  // points up, away from the box
+  spotAway->transform().SetLocalEulerAngles({90, 0, 0});
+  Light* spotAt = AddLight({0, 3, 0}, 10, 4, LightType::Spot);  // points down at it
+  spotAt->transform().SetLocalEulerAngles({-90, 0, 0});
+  Light* spotPast = AddLight({3, 3, 0}, 10, 4, LightType::Spot);  // a narrow cone beside it
+  spotPast->transform().SetLocalEulerAngles({-90, 0, 0});
+  spotPast->spotAngle = 30;
   (void)outOfRange;
-  (void)dark;
-  EXPECT_EQ(LightPicker::Pick(Light::activeLights(), box, 3, 16).size(), 3u) << "the layer-3 lamp lights layer 3";
 
-  // Twenty lamps in a row: the sixteen nearest are kept.
+  LightPickTable table;
+  table.Update(Light::activeLights());
+  LightPickTable::Entry e;
+  auto picked = Picked(table, table.Pick(e, box, 0));
+  EXPECT_EQ(picked, (std::vector<Light*>{nearLamp, dark, moon, spotAt}));
+  LightPickTable::Entry onLayer3;
+  EXPECT_EQ(Picked(table, table.Pick(onLayer3, box, 3)).size(), 5u) << "the layer-3 lamp lights layer 3";
+
+  // Twenty lamps in a row: the strongest at the box are kept, the sun first.
   for (int i = 0; i < 20; ++i) AddLight({static_cast<float>(i) * 0.5f + 1, 0, 0}, 30);
-  picked = LightPicker::Pick(Light::activeLights(), box, 0, Renderer::MAX_LIGHTS);
-  ASSERT_EQ(picked.size(), 16u);
+  table.Update(Light::activeLights());
+  picked = Picked(table, table.Pick(e, box, 0));
+  ASSERT_EQ(picked.size(), static_cast<size_t>(LightPickTable::MAX_PER_DRAW));
+  EXPECT_EQ(picked[0], moon);
   for (Light* l : picked)
-    if (l != moon && l != nearLamp) EXPECT_LT(l->transform().position().x, 8.5f) << "only the nearer ones";
+    if (l != moon && l != nearLamp && l != spotAt) EXPECT_LT(l->transform().position().x, 4.6f) << "only the nearer ones";
+}
+
+TEST_F(RenderComponents, LightPickTablePicksAgainOnlyWhenSomethingThatDecidesChanged) {
+  Bounds box{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
+  Light* lamp = AddLight({0, 2, 0}, 5);
+  Light* far = AddLight({0, 8, 0}, 5);
+  LightPickTable table;
+  LightPickTable::Entry e;
+  auto frame = [&](const Bounds& b) {
+    table.ResetPicksMade();
+    table.Update(Light::activeLights());
+    return Picked(table, table.Pick(e, b, 0));
+  };
+  EXPECT_EQ(frame(box), (std::vector<Light*>{lamp}));
+  EXPECT_EQ(table.picksMade(), 1);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool picksAgain;
+    std::vector<Light*> expected;
+  };
+  std::vector<Case> cases{
+      {"nothing changed", [] {}, false, {lamp}},
+      {"a lamp flickers", [&] { lamp->intensity = 0.2f; }, false, {lamp}},
+      {"a lamp moves into reach", [&] { far->transform().SetLocalPosition({0, 3, 0}); }, true, {lamp, far}},
+      {"a lamp's range shrinks", [&] { far->range = 1; }, true, {lamp}},
+      {"a lamp is switched off", [&] { lamp->SetEnabled(false); }, true, {}},
+      {"and on again", [&] { lamp->SetEnabled(true); }, true, {lamp}},
+      {"a lamp lights other layers only", [&] { lamp->cullingMask = 1 << 4; }, true, {}},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(frame(box), c.expected) << c.what;
+    EXPECT_EQ(table.picksMade(), c.picksAgain ? 1 : 0) << c.what;
+  }
+  lamp->cullingMask = ~0;
+  frame(box);
+  EXPECT_EQ(frame({{0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}}), (std::vector<Light*>{lamp})) << "the draw moved";
+  EXPECT_EQ(table.picksMade(), 1);
+
+  // With more lights than a draw takes, brightness decides and is watched.
+  for (int i = 0; i < LightPickTable::MAX_PER_DRAW; ++i) AddLight({0.7f, 0, static_cast<float>(i) * 0.1f}, 5, 1);
+  frame(box);
+  lamp->intensity = 50;
+  auto picked = frame(box);
+  EXPECT_EQ(table.picksMade(), 1) << "a capped draw is picked again when a light brightens";
+  EXPECT_NE(std::find(picked.begin(), picked.end(), lamp), picked.end());
 }
 
 TEST_F(RenderComponents, ParticlesEmitAtTheirRateLiveTheirLifeAndStop) {

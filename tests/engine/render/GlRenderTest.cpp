@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
@@ -414,4 +416,142 @@ TEST_F(GlRender, InterfaceDrawsOverTheSceneWithTextAndACameraPicture) {
   EXPECT_GT(engine->GetSubsystem<Renderer>().stats().uiBatches, 0);
   Rgb sky = Pixel(W / 2, H / 2);
   EXPECT_GT(sky.b, 60) << "the scene shows where the interface leaves it";
+}
+
+TEST_F(GlRender, CamerasNobodySeesDrawNothing) {
+  // A street camera under the player's, a security camera whose picture a
+  // monitor may show, and a full-screen camera view that may cover the player's.
+  Camera* street = Object("Street", {0, 1, 5})->AddComponent<Camera>();
+  street->depth = -1;
+  street->clearFlags = CameraClearFlags::SolidColor;
+  street->backgroundColor = {0, 1, 0, 1};
+  Camera* player = MainCamera({0, 0, 0}, {});
+  player->clearFlags = CameraClearFlags::SolidColor;
+  player->backgroundColor = {0, 0, 1, 1};
+  auto* security = Object("Security", {100, 0, 0})->AddComponent<Camera>();
+  security->targetTexture = "Security";
+  security->targetWidth = 32;
+  security->targetHeight = 24;
+  MeshRenderer* monitor = Mesh("Monitor", PrimitiveType::Quad, {0, 0, -2}, {0.5f, 0.5f, 1}, {1, 1, 1, 1});
+  monitor->material.unlit = true;
+  monitor->material.texture = "rt:Security";
+  SceneObject* view = Object("CameraView", {100, 0, 0});
+  Camera* viewCam = view->AddComponent<Camera>();
+  viewCam->depth = 10;
+  viewCam->clearFlags = CameraClearFlags::Depth;
+  view->SetActive(false);
+
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::vector<std::string> drawn;  // camera objects, in drawing order
+  };
+  std::vector<Case> cases{
+      {"the player's camera clears over the street camera; the monitor is in view", [] {}, {"Security", "Main Camera"}},
+      {"the monitor is behind the player",
+       [&] { monitor->transform().SetLocalPosition({0, 0, 3}); },
+       {"Main Camera"}},
+      {"the player's camera keeps the colour below: the street camera draws, and it sees the monitor",
+       [&] { player->clearFlags = CameraClearFlags::Depth; },
+       {"Security", "Street", "Main Camera"}},
+      {"the monitor is on a layer the player's camera does not draw",
+       [&] {
+         player->clearFlags = CameraClearFlags::SolidColor;
+         monitor->transform().SetLocalPosition({0, 0, -2});
+         monitor->gameObject().layer = 5;
+         player->cullingMask = ~(1 << 5);
+       },
+       {"Main Camera"}},
+      {"a camera view over everything that only clears depth leaves the player's visible",
+       [&] { view->SetActive(true); },
+       {"Main Camera", "CameraView"}},
+      {"with a screen effect it paints every pixel", [&] { view->AddComponent<ScreenEffect>(); }, {"CameraView"}},
+  };
+  Renderer& r = engine->GetSubsystem<Renderer>();
+  for (const Case& c : cases) {
+    c.set();
+    Frame();
+    std::vector<std::string> drawn;
+    for (Camera* cam : r.drawnCameras()) drawn.push_back(cam->gameObject().name);
+    EXPECT_EQ(drawn, c.drawn) << c.what;
+    EXPECT_EQ(r.stats().cameras, static_cast<int>(c.drawn.size())) << c.what;
+    EXPECT_EQ(r.stats().camerasSkipped, static_cast<int>(Camera::allCameras().size() - c.drawn.size())) << c.what;
+  }
+  // The covered street camera is not drawn, and the screen shows the player's picture.
+  view->SetActive(false);
+  Frame();
+  Rgb bg = Pixel(5, H - 5);
+  EXPECT_GT(bg.b, 200);
+  EXPECT_LT(bg.g, 30);
+}
+
+TEST_F(GlRender, ShadowsOfStillThingsAreKeptAndRedrawnWhenALightOrACasterMoves) {
+  scene->renderSettings.ambient = {0, 0, 0, 1};
+  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.6f, 0.6f, 0.6f, 1});
+  MeshRenderer* board = Mesh("Board", PrimitiveType::Box, {0, 2, 0}, {1, 0.1f, 1}, {0.5f, 0.5f, 0.5f, 1});
+  Camera* cam = MainCamera({0, 3, 6}, {-30, 0, 0});
+  auto* spot = Object("Spot", {0, 5, 0}, {-90, 0, 0})->AddComponent<Light>();
+  spot->type = LightType::Spot;
+  spot->spotAngle = 90;
+  spot->intensity = 4;
+  spot->range = 12;
+  spot->shadows = true;
+  Renderer& r = engine->GetSubsystem<Renderer>();
+  auto px = [&](Vec3 world) {
+    Vec3 p = cam->WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).sum();
+  };
+  // Under the board as the lamp sees it, and where its shadow falls once it has slid 1.6 m along x.
+  Vec3 under{0, 0, 0.6f}, beside{2.6f, 0, 0.3f};
+
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 1) << "the first frame draws the kept map";
+  EXPECT_EQ(r.stats().shadowCasters, 2);
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 0) << "nothing moved";
+  EXPECT_EQ(r.stats().shadowCasters, 0);
+  int lit = px(beside);
+  EXPECT_LT(px(under), lit / 4) << "the kept map still throws the board's shadow";
+
+  spot->transform().SetLocalPosition({0.01f, 5, 0});
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 1) << "the light moved";
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 0);
+
+  // The board slides over: it is drawn each frame as a moving thing, the kept map loses it once.
+  board->transform().SetLocalPosition({1.6f, 2, 0});
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 1);
+  EXPECT_EQ(r.stats().shadowCasters, 2) << "the floor once into the kept map, the board into the live one";
+  EXPECT_LT(px(beside), lit / 4) << "the shadow went with it";
+  EXPECT_GT(px(under), lit * 3 / 4);
+  board->transform().SetLocalPosition({1.6f, 2, 0.001f});
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 0);
+  EXPECT_EQ(r.stats().shadowCasters, 1) << "only the moving board";
+  board->transform().SetLocalPosition({0, 2, 0});
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 0);
+  EXPECT_LT(px(under), lit / 4) << "back over its first place";
+  EXPECT_GT(px(beside), lit * 3 / 4) << "and where it was a frame ago is lit again";
+  board->transform().SetLocalPosition({1.6f, 2, 0.001f});
+  Frame();
+  EXPECT_LT(px(beside), lit / 4);
+  // Once it has kept still long enough it joins the kept map, and then nothing is drawn.
+  int redraws = 0;
+  for (int i = 0; i < Renderer::STILL_FRAMES_FOR_STATIC + 1; ++i) {
+    Frame();
+    redraws += r.stats().shadowMapsRedrawn;
+  }
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(r.stats().shadowCasters, 0);
+  EXPECT_LT(px(beside), lit / 4) << "the kept map has it now";
+  EXPECT_GT(px(under), lit * 3 / 4);
+
+  // A still thing that stops casting leaves the kept map at once.
+  board->castShadows = false;
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 1);
+  EXPECT_GT(px(beside), lit * 3 / 4);
 }

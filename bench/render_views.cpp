@@ -1,0 +1,239 @@
+// Pictures of the same views of the real game, made the same way every time
+// (fixed seed, fixed 1/60 s steps, scripted look), so that two builds of the
+// renderer can be compared picture by picture:
+//   bench_render_views --out DIR             writes street, kiosk, nightvision,
+//                                            creature and screamer .png
+//   bench_render_views --compare DIR_A DIR_B per view: mean and largest
+//                                            difference, share of pixels off by
+//                                            more than 8, and a diff_*.png in DIR_B
+// Needs a GL ES 3 context (SDL_VIDEODRIVER=offscreen works).
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+#include <stb_image.h>
+
+#include "app/Runner.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "game/devices/SecureDisplayManager.h"
+#include "game/visitors/EnemyUnderGround.h"
+#include "game/visitors/Scream.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Run {
+  std::unique_ptr<lastorder::Session> session;
+  fs::path data;
+  Engine& e() { return session->engine(); }
+  Scene& scene() { return *e().activeScene(); }
+
+  bool Start(bool insideKiosk) {
+    data = fs::temp_directory_path() / ("lo_views_" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    if (insideKiosk) std::ofstream(data / "preferences.json") << R"({"Saves": "{\"OnboardingEnded\":\"1\"}"})";
+    lastorder::Options o;
+    o.seed = 7;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.controls = "desktop";
+    o.dataDir = data.string();
+    session = std::make_unique<lastorder::Session>(o);
+    std::string error;
+    if (!session->Start(error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return false;
+    }
+    for (int i = 0; i < 600 && !session->MainSceneReady(); ++i) Frame();
+    return session->MainSceneReady();
+  }
+  ~Run() {
+    session.reset();
+    fs::remove_all(data);
+  }
+  // A fixed step without the window's clock, so both builds see the same frames.
+  void Frame(const std::function<void(Input&)>& script = nullptr) {
+    e().input().BeginFrame();
+    if (script) script(e().input());
+    e().Frame(1.0f / 60.0f);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  static float Wrap(float d) {
+    while (d > 180) d -= 360;
+    while (d < -180) d += 360;
+    return d;
+  }
+  static Vec2 Angles(Vec3 d) {
+    return {std::atan2(-d.x, -d.z) * RAD2DEG, std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * RAD2DEG};
+  }
+  // Turns the view onto a point with the mouse, for a fixed number of frames.
+  void LookAt(Vec3 target, int frames) {
+    for (int i = 0; i < frames; ++i)
+      Frame([&](Input& in) {
+        Transform& cam = Camera::main()->transform();
+        Vec2 want = Angles(target - cam.position()), have = Angles(cam.forward());
+        Vec2 px{std::clamp(-Wrap(want.x - have.x) * 3.0f, -40.0f, 40.0f),
+                std::clamp((want.y - have.y) * 3.0f, -40.0f, 40.0f)};
+        in.MouseMove(in.mousePosition(), px);
+      });
+  }
+  bool Shot(const fs::path& png) {
+    Frame();  // drawn, not yet presented: the back buffer holds it
+    std::vector<unsigned char> px(static_cast<size_t>(kWidth) * kHeight * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    stbi_flip_vertically_on_write(1);
+    bool ok = stbi_write_png(png.string().c_str(), kWidth, kHeight, 4, px.data(), kWidth * 4) != 0;
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", png.string().c_str());
+    return ok;
+  }
+};
+
+template <class T>
+T* Find(Scene& s, const std::string& path) {
+  SceneObject* o = s.Find(path);
+  return o ? o->GetComponent<T>() : nullptr;
+}
+
+int Shoot(const fs::path& out) {
+  fs::create_directories(out);
+  Log::SetQuiet(true);
+  bool ok = true;
+  {
+    Run r;  // a new player in the street by the kiosk
+    ok = r.Start(false) && (r.Frames(120), r.Shot(out / "street.png")) && ok;
+  }
+  {
+    Run r;  // a returning player inside the kiosk
+    ok = r.Start(true) && (r.Frames(120), r.Shot(out / "kiosk.png")) && ok;
+  }
+  {
+    Run r;  // the security monitor's camera view with night vision on
+    if (r.Start(true)) {
+      auto* manager = Find<SecureDisplayManager>(r.scene(), "SecureDisplayManager");
+      auto* night = Find<Button>(r.scene(), "CameraViewCanvas/NightVisionButton");
+      if (manager && night) {
+        manager->EnableCamera();
+        r.Frames(2);
+        night->Click();
+        r.Frames(60);
+        ok = r.Shot(out / "nightvision.png") && ok;
+      } else {
+        std::fprintf(stderr, "no security monitor in the scene\n");
+        ok = false;
+      }
+    }
+  }
+  {
+    Run r;  // the creature fully out of the ground, seen from the street
+    if (r.Start(false)) {
+      auto* enemy = Find<EnemyUnderGround>(r.scene(), "EnemyUnderGround");
+      if (enemy) {
+        enemy->SetEnemyHight(enemy->stageCount() - 1);
+        r.LookAt(enemy->transform().position() + Vec3{0, 1.2f, 0}, 150);
+        ok = r.Shot(out / "creature.png") && ok;
+      } else {
+        std::fprintf(stderr, "no creature in the scene\n");
+        ok = false;
+      }
+    }
+  }
+  {
+    Run r;  // a screamer brought out by the lamp, looked at
+    if (r.Start(false)) {
+      SceneObject* o = r.scene().Find("ScreamerBehindLamp");
+      Scream* scream = o ? o->GetComponent<Scream>() : nullptr;
+      if (!scream) {
+        for (SceneObject* root : r.scene().RootObjects())
+          if (Scream* s = root->GetComponent<Scream>()) {
+            scream = s;
+            break;
+          }
+      }
+      if (scream) {
+        scream->Enable();
+        r.Frames(2);
+        r.LookAt(scream->transform().position() + Vec3{0, 1.5f, 0}, 90);
+        ok = r.Shot(out / "screamer.png") && ok;
+      } else {
+        std::fprintf(stderr, "no screamer in the scene\n");
+        ok = false;
+      }
+    }
+  }
+  return ok ? 0 : 1;
+}
+
+int Compare(const fs::path& a, const fs::path& b) {
+  int status = 0;
+  for (const char* view : {"street", "kiosk", "nightvision", "creature", "screamer"}) {
+    std::string name = std::string(view) + ".png";
+    int wa, ha, na, wb, hb, nb;
+    unsigned char* pa = stbi_load((a / name).string().c_str(), &wa, &ha, &na, 3);
+    unsigned char* pb = stbi_load((b / name).string().c_str(), &wb, &hb, &nb, 3);
+    if (!pa || !pb || wa != wb || ha != hb) {
+      std::printf("%-12s cannot compare (missing or different sizes)\n", view);
+      status = 1;
+    } else {
+      size_t n = static_cast<size_t>(wa) * ha;
+      double sum = 0;
+      int largest = 0;
+      size_t off = 0;
+      std::vector<unsigned char> diff(n * 3);
+      for (size_t i = 0; i < n; ++i) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(pa[i * 3 + c] - pb[i * 3 + c]));
+        sum += d;
+        largest = std::max(largest, d);
+        if (d > 8) ++off;
+        unsigned char v = static_cast<unsigned char>(std::min(255, d * 8));
+        diff[i * 3] = diff[i * 3 + 1] = diff[i * 3 + 2] = v;
+      }
+      std::printf("%-12s mean %.3f  largest %3d  pixels off by more than 8: %.3f%%\n", view, sum / n, largest,
+                  100.0 * off / n);
+      stbi_write_png((b / ("diff_" + name)).string().c_str(), wa, ha, 3, diff.data(), wa * 3);
+    }
+    stbi_image_free(pa);
+    stbi_image_free(pb);
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "--out") return Shoot(args[1]);
+  if (args.size() == 3 && args[0] == "--compare") return Compare(args[1], args[2]);
+  std::fprintf(stderr, "usage: %s --out DIR | --compare DIR_A DIR_B\n", argv[0]);
+  return 2;
+}
