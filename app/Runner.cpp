@@ -16,10 +16,19 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputRecording.h"
 #include "engine/platform/common/PlatformServices.h"
-#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiSystem.h"
 #include "game/shell/ApplicationManager.h"
+
+// The window backend: the browser's canvas in the web build, SDL elsewhere.
+// Both offer the same calls.
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPlatform.h"
+using WindowPlatform = engine::WebPlatform;
+#else
+#include "engine/platform/sdl/SdlPlatform.h"
+using WindowPlatform = engine::SdlPlatform;
+#endif
 
 namespace lastorder {
 namespace {
@@ -32,7 +41,7 @@ const std::vector<std::string> kBuildScenes{"scenes/loader.json", "scenes/main.j
 
 struct Session::Impl {
   std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<engine::SdlPlatform> platform;
+  std::unique_ptr<WindowPlatform> platform;
   std::unique_ptr<engine::InputRecorder> recorder;
   std::unique_ptr<engine::InputReplay> replay;
   std::chrono::steady_clock::time_point last;
@@ -75,8 +84,8 @@ bool Session::Start(std::string& error) {
   }
 
   if (!_opt.headless) {
-    _impl->platform = std::make_unique<SdlPlatform>();
-    SdlPlatform::Options po;
+    _impl->platform = std::make_unique<WindowPlatform>();
+    WindowPlatform::Options po;
     po.width = _opt.width;
     po.height = _opt.height;
     po.fullscreen = _opt.fullscreen;
@@ -100,7 +109,7 @@ bool Session::Start(std::string& error) {
   if (_impl->platform) _impl->platform->Attach(e);
 
   std::string dataDir = _opt.dataDir;
-  if (dataDir.empty()) dataDir = _impl->platform ? _impl->platform->PrefPath() : SdlPlatform::DefaultPrefPath();
+  if (dataDir.empty()) dataDir = _impl->platform ? _impl->platform->PrefPath() : WindowPlatform::DefaultPrefPath();
   if (!dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
