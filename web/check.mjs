@@ -1,0 +1,165 @@
+// The browser check: opens the served page in headless Chromium (software
+// WebGL through SwiftShader), waits for the game's "game is ready" line on the
+// console, takes a screenshot of the main scene, walks the player a few steps
+// with real touch events on the on-screen joystick, and measures the frame
+// time. Talks to the browser over its DevTools protocol (Node's WebSocket), so
+// nothing beyond Debian's chromium and node is needed.
+//
+//   node --experimental-websocket web/check.mjs URL OUTDIR
+//
+// Writes OUTDIR/ready.png, OUTDIR/walked.png and OUTDIR/figures.json; exits
+// non-zero with the reason when a step fails.
+import { spawn } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const [url, outDir] = process.argv.slice(2);
+if (!url || !outDir) {
+  console.error('usage: node --experimental-websocket web/check.mjs URL OUTDIR');
+  process.exit(2);
+}
+mkdirSync(outDir, { recursive: true });
+const WIDTH = 960, HEIGHT = 540;  // a phone held sideways, in CSS pixels
+const READY_TIMEOUT_MS = 240000;
+
+const profile = mkdtempSync(join(tmpdir(), 'lo-web-check-'));
+const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  '--remote-debugging-port=0', `--user-data-dir=${profile}`, `--window-size=${WIDTH},${HEIGHT}`,
+  '--autoplay-policy=no-user-gesture-required', '--no-first-run', '--no-default-browser-check', 'about:blank'];
+if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
+const browser = spawn(process.env.CHROMIUM || 'chromium', args, { stdio: ['ignore', 'ignore', 'pipe'] });
+
+let finished = false;
+function finish(code, message) {
+  if (finished) return;
+  finished = true;
+  if (message) (code ? console.error : console.log)(message);
+  try { browser.kill('SIGTERM'); } catch (e) { /* already gone */ }
+  setTimeout(() => { rmSync(profile, { recursive: true, force: true }); process.exit(code); }, 500);
+}
+browser.on('exit', (c) => { if (!finished) finish(1, `web-check: chromium ended early (${c})`); });
+
+const endpoint = await new Promise((resolve, reject) => {
+  let text = '';
+  const t = setTimeout(() => reject(new Error('chromium gave no DevTools address')), 30000);
+  browser.stderr.on('data', (d) => {
+    text += d;
+    const m = /DevTools listening on (ws:\/\/\S+)/.exec(text);
+    if (m) { clearTimeout(t); resolve(m[1]); }
+  });
+}).catch((e) => finish(1, 'web-check: ' + e.message));
+if (finished) await new Promise(() => {});
+
+const ws = new WebSocket(endpoint);
+await new Promise((r) => ws.addEventListener('open', r, { once: true }));
+let nextId = 1;
+const pending = new Map();
+const listeners = [];
+ws.addEventListener('message', (ev) => {
+  const msg = JSON.parse(ev.data);
+  if (msg.id && pending.has(msg.id)) {
+    const { resolve, reject } = pending.get(msg.id);
+    pending.delete(msg.id);
+    msg.error ? reject(new Error(msg.error.message)) : resolve(msg.result);
+  } else if (msg.method) {
+    for (const l of listeners) l(msg);
+  }
+});
+function send(method, params = {}, sessionId) {
+  const id = nextId++;
+  ws.send(JSON.stringify({ id, method, params, sessionId }));
+  return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
+const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
+const page = (method, params) => send(method, params, sessionId);
+
+const consoleLines = [];
+let readyAt = 0, firstLogAt = 0;
+listeners.push((msg) => {
+  if (msg.sessionId !== sessionId) return;
+  if (msg.method === 'Runtime.consoleAPICalled') {
+    const text = msg.params.args.map((a) => a.value ?? a.description ?? '').join(' ');
+    consoleLines.push(text);
+    if (!firstLogAt) firstLogAt = performance.now();
+    if (!readyAt && text.includes('game is ready')) readyAt = performance.now();
+  } else if (msg.method === 'Runtime.exceptionThrown') {
+    consoleLines.push('exception: ' + (msg.params.exceptionDetails.exception?.description || msg.params.exceptionDetails.text));
+  }
+});
+await page('Runtime.enable');
+await page('Page.enable');
+await page('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: true });
+await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+
+const started = performance.now();
+await page('Page.navigate', { url });
+while (!readyAt && performance.now() - started < READY_TIMEOUT_MS) {
+  if (consoleLines.some((l) => l.startsWith('exception:') || l.includes('The game stopped'))) break;
+  await sleep(100);
+}
+writeFileSync(join(outDir, 'console.txt'), consoleLines.join('\n') + '\n');
+if (!readyAt) finish(1, 'web-check: the game never said it is ready; console:\n' + consoleLines.slice(-20).join('\n'));
+if (finished) await new Promise(() => {});
+
+async function screenshot(name) {
+  const { data } = await page('Page.captureScreenshot', { format: 'png' });
+  writeFileSync(join(outDir, name), Buffer.from(data, 'base64'));
+  return Buffer.from(data, 'base64');
+}
+async function evaluate(expression) {
+  const r = await page('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+  if (r.exceptionDetails) throw new Error(r.exceptionDetails.text);
+  return r.result.value;
+}
+
+// Let the main scene settle (its fades), then look at it.
+await sleep(2000);
+const before = await screenshot('ready.png');
+
+// Frame time: the intervals between animation frames over three seconds.
+const frames = await evaluate(`new Promise((resolve) => {
+  const t = []; const start = performance.now();
+  function f(now) { t.push(now); if (now - start < 3000) requestAnimationFrame(f); else resolve(t); }
+  requestAnimationFrame(f);
+})`);
+const gaps = frames.slice(1).map((v, i) => v - frames[i]).sort((a, b) => a - b);
+const median = gaps[Math.floor(gaps.length / 2)] || 0;
+
+// The joystick sits 270 reference pixels (of 1080) from the bottom-left corner;
+// the canvas scales by width and height alike here (16:9).
+const s = HEIGHT / 1080;
+const jx = 270 * s, jy = HEIGHT - 270 * s;
+const touch = (type, points) => page('Input.dispatchTouchEvent', { type, touchPoints: points });
+await touch('touchStart', [{ x: jx, y: jy, id: 1 }]);
+for (let i = 1; i <= 10; ++i) {
+  await touch('touchMove', [{ x: jx, y: jy - 12 * s * i, id: 1 }]);  // push the stick forward
+  await sleep(30);
+}
+// A second finger looks around while the first keeps walking.
+await touch('touchMove', [{ x: jx, y: jy - 120 * s, id: 1 }, { x: WIDTH * 0.7, y: HEIGHT * 0.5, id: 2 }]);
+await sleep(1200);
+await touch('touchEnd', []);
+await sleep(500);
+const after = await screenshot('walked.png');
+
+let differing = 0;
+const n = Math.min(before.length, after.length);
+for (let i = 0; i < n; ++i) if (before[i] !== after[i]) ++differing;
+const figures = {
+  msToReady: Math.round(readyAt - started),
+  msToFirstLog: Math.round(firstLogAt - started),
+  frameMsMedian: Number(median.toFixed(2)),
+  frameMsP90: Number((gaps[Math.floor(gaps.length * 0.9)] || 0).toFixed(2)),
+  framesMeasured: gaps.length,
+  screenshotBytesDiffering: differing,
+};
+writeFileSync(join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+writeFileSync(join(outDir, 'console.txt'), consoleLines.join('\n') + '\n');
+const errors = consoleLines.filter((l) => l.startsWith('exception:') || l.includes('[error]'));
+if (errors.length) finish(1, 'web-check: errors on the console:\n' + errors.join('\n'));
+else if (differing === 0) finish(1, 'web-check: the picture did not change while walking');
+else finish(0, 'web-check: ok ' + JSON.stringify(figures));
