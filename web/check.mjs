@@ -146,6 +146,31 @@ await touch('touchEnd', []);
 await sleep(500);
 const after = await screenshot('walked.png');
 
+// Hiding the page (the phone's home button) must write the saves through to
+// IndexedDB at once: a hidden page may never run again. Headless pages never
+// hide by themselves, so the page is told it is hidden the way the browser would.
+await evaluate(`(() => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+  document.dispatchEvent(new Event('visibilitychange'));
+})()`);
+await sleep(1000);
+const stored = await evaluate(`new Promise((resolve) => {
+  const open = indexedDB.open('/data');
+  open.onerror = () => resolve([]);
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) return resolve([]);
+    const req = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+    req.onsuccess = () => resolve(req.result.map(String));
+    req.onerror = () => resolve([]);
+  };
+})`);
+await evaluate(`(() => {
+  delete document.hidden; delete document.visibilityState;
+  document.dispatchEvent(new Event('visibilitychange'));
+})()`);
+
 let differing = 0;
 const n = Math.min(before.length, after.length);
 for (let i = 0; i < n; ++i) if (before[i] !== after[i]) ++differing;
@@ -156,10 +181,12 @@ const figures = {
   frameMsP90: Number((gaps[Math.floor(gaps.length * 0.9)] || 0).toFixed(2)),
   framesMeasured: gaps.length,
   screenshotBytesDiffering: differing,
+  storedOnHide: stored,
 };
 writeFileSync(join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
 writeFileSync(join(outDir, 'console.txt'), consoleLines.join('\n') + '\n');
 const errors = consoleLines.filter((l) => l.startsWith('exception:') || l.includes('[error]'));
 if (errors.length) finish(1, 'web-check: errors on the console:\n' + errors.join('\n'));
 else if (differing === 0) finish(1, 'web-check: the picture did not change while walking');
+else if (!stored.includes('/data/preferences.json')) finish(1, 'web-check: hiding the page stored no preferences in IndexedDB');
 else finish(0, 'web-check: ok ' + JSON.stringify(figures));
