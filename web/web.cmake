@@ -48,6 +48,19 @@ list(REMOVE_ITEM LO_WEB_SOURCES "${CMAKE_SOURCE_DIR}/engine/audio/AudioClipReque
 file(GLOB LO_WEB_APP CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/app/*.cpp")
 list(REMOVE_ITEM LO_WEB_APP "${CMAKE_SOURCE_DIR}/app/main.cpp")
 
+# The generated assets as the page downloads them (sounds as Ogg Vorbis).
+set(LO_WEB_GENERATED "${CMAKE_BINARY_DIR}/generated-assets")
+set(LO_WEB_STAMP "${CMAKE_BINARY_DIR}/generated-assets.stamp")
+file(GLOB_RECURSE LO_HOST_GENERATED_FILES "${LO_HOST_GENERATED_ASSETS}/*")
+add_custom_command(
+  OUTPUT "${LO_WEB_STAMP}"
+  COMMAND "${CMAKE_SOURCE_DIR}/web/pack-assets.sh" "${LO_HOST_GENERATED_ASSETS}" "${LO_WEB_GENERATED}"
+  COMMAND ${CMAKE_COMMAND} -E touch "${LO_WEB_STAMP}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/pack-assets.sh" ${LO_HOST_GENERATED_FILES}
+  COMMENT "Packing the generated assets for the browser"
+  VERBATIM)
+add_custom_target(web_generated_assets DEPENDS "${LO_WEB_STAMP}")
+
 add_executable(last-order ${LO_WEB_SOURCES} ${LO_WEB_APP} "${CMAKE_SOURCE_DIR}/web/main.cpp")
 set_target_properties(last-order PROPERTIES OUTPUT_NAME "last-order" SUFFIX ".js")
 target_include_directories(last-order PRIVATE "${CMAKE_SOURCE_DIR}")
@@ -63,7 +76,9 @@ target_link_options(last-order PRIVATE
   -sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString']
   -lopenal -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${LO_HOST_GENERATED_ASSETS}@/generated")
+  "SHELL:--preload-file ${LO_WEB_GENERATED}@/generated")
+add_dependencies(last-order web_generated_assets)
+set_property(TARGET last-order APPEND PROPERTY LINK_DEPENDS "${LO_WEB_STAMP}")
 
 # The page itself.
 configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
