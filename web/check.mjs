@@ -171,6 +171,29 @@ await evaluate(`(() => {
   document.dispatchEvent(new Event('visibilitychange'));
 })()`);
 
+// Sounds by URL: the clip check page runs the engine's clip request in the
+// browser (fetch, the browser's decoder for MP3, the same scheme rules).
+const clipLines = [];
+listeners.push((msg) => {
+  if (msg.sessionId === sessionId && msg.method === 'Runtime.consoleAPICalled') {
+    const text = msg.params.args.map((a) => a.value ?? '').join(' ');
+    if (text.startsWith('clip-check:')) clipLines.push(text);
+  }
+});
+await page('Page.navigate', { url: new URL('clip-check/clip-check.html', url).href });
+for (let t = 0; t < 300 && !clipLines.includes('clip-check: done'); ++t) await sleep(100);
+writeFileSync(join(outDir, 'clip-check.txt'), clipLines.join('\n') + '\n');
+const clipExpect = [
+  [/^clip-check: mp3-over-http ok channels=1 rate=\d+ seconds=(0\.9\d|1\.0\d)/, 'an MP3 over http decodes'],
+  [/^clip-check: ogg-over-http ok channels=1 /, 'an Ogg Vorbis over http decodes'],
+  [/^clip-check: mp3-sniffed ok /, 'an MP3 of unknown type is recognised'],
+  [/^clip-check: mp3-packed-file ok /, 'a file:// of the packed data loads'],
+  [/^clip-check: missing error: .*HTTP 404/, 'a missing file fails with its status'],
+  [/^clip-check: not-audio error: /, 'a page that is not a sound fails'],
+  [/^clip-check: other-scheme error: only file:\/\/, http:\/\/ and https:\/\//, 'other schemes are refused'],
+];
+const clipFailures = clipExpect.filter(([re]) => !clipLines.some((l) => re.test(l))).map(([, what]) => what);
+
 let differing = 0;
 const n = Math.min(before.length, after.length);
 for (let i = 0; i < n; ++i) if (before[i] !== after[i]) ++differing;
@@ -182,11 +205,13 @@ const figures = {
   framesMeasured: gaps.length,
   screenshotBytesDiffering: differing,
   storedOnHide: stored,
+  clipCheck: clipLines,
 };
 writeFileSync(join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
 writeFileSync(join(outDir, 'console.txt'), consoleLines.join('\n') + '\n');
 const errors = consoleLines.filter((l) => l.startsWith('exception:') || l.includes('[error]'));
 if (errors.length) finish(1, 'web-check: errors on the console:\n' + errors.join('\n'));
 else if (differing === 0) finish(1, 'web-check: the picture did not change while walking');
+else if (clipFailures.length) finish(1, 'web-check: sounds by URL: not as expected: ' + clipFailures.join('; ') + '\n' + clipLines.join('\n'));
 else if (!stored.includes('/data/preferences.json')) finish(1, 'web-check: hiding the page stored no preferences in IndexedDB');
 else finish(0, 'web-check: ok ' + JSON.stringify(figures));

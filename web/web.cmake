@@ -61,24 +61,42 @@ add_custom_command(
   VERBATIM)
 add_custom_target(web_generated_assets DEPENDS "${LO_WEB_STAMP}")
 
-add_executable(last-order ${LO_WEB_SOURCES} ${LO_WEB_APP} "${CMAKE_SOURCE_DIR}/web/main.cpp")
-set_target_properties(last-order PROPERTIES OUTPUT_NAME "last-order" SUFFIX ".js")
-target_include_directories(last-order PRIVATE "${CMAKE_SOURCE_DIR}")
-target_include_directories(last-order SYSTEM PRIVATE "${LO_WEB_INCLUDE}" "${LO_WEB_INCLUDE}/stb"
+# Compiled once, linked into the game and into the clip check page.
+add_library(lo_web_objects OBJECT ${LO_WEB_SOURCES} ${LO_WEB_APP})
+target_include_directories(lo_web_objects PUBLIC "${CMAKE_SOURCE_DIR}")
+target_include_directories(lo_web_objects SYSTEM PUBLIC "${LO_WEB_INCLUDE}" "${LO_WEB_INCLUDE}/stb"
   "${CMAKE_SOURCE_DIR}/engine/platform/web/include")
-target_compile_definitions(last-order PRIVATE
+target_compile_definitions(lo_web_objects PUBLIC
   LO_SOURCE_ASSETS="/assets" LO_GENERATED_ASSETS="/generated" LO_VERSION="${PROJECT_VERSION}")
-target_link_libraries(last-order PRIVATE lo_bullet)
-target_link_options(last-order PRIVATE
+target_link_libraries(lo_web_objects PUBLIC lo_bullet)
+target_link_options(lo_web_objects PUBLIC
   -mtail-call -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sFETCH=1 -sEXIT_RUNTIME=0
-  -sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString']
-  -lopenal -lidbfs.js
+  -sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString','stringToUTF8','lengthBytesUTF8']
+  -sEXPORTED_FUNCTIONS=['_main','_malloc','_free']
+  -lopenal -lidbfs.js)
+
+add_executable(last-order "${CMAKE_SOURCE_DIR}/web/main.cpp")
+set_target_properties(last-order PROPERTIES SUFFIX ".js")
+target_link_libraries(last-order PRIVATE lo_web_objects)
+target_link_options(last-order PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${LO_WEB_GENERATED}@/generated")
 add_dependencies(last-order web_generated_assets)
 set_property(TARGET last-order APPEND PROPERTY LINK_DEPENDS "${LO_WEB_STAMP}")
+
+# The clip check page (scripts/web-check.sh): the engine's clip request with
+# the browser's fetch and decoder, on the audio test fixtures.
+set(LO_CLIP_FIXTURES "${CMAKE_SOURCE_DIR}/tests/engine/audio/fixtures")
+add_executable(clip-check "${CMAKE_SOURCE_DIR}/web/clip_check.cpp")
+set_target_properties(clip-check PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/clip-check")
+target_link_libraries(clip-check PRIVATE lo_web_objects)
+target_link_options(clip-check PRIVATE "SHELL:--preload-file ${LO_CLIP_FIXTURES}@/clip-check")
+foreach(f IN ITEMS tone.mp3 tone.ogg)
+  configure_file("${LO_CLIP_FIXTURES}/${f}" "${CMAKE_BINARY_DIR}/clip-check/${f}" COPYONLY)
+endforeach()
+configure_file("${CMAKE_SOURCE_DIR}/web/clip-check.html" "${CMAKE_BINARY_DIR}/clip-check/clip-check.html" COPYONLY)
 
 # The page itself.
 configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)

@@ -3,7 +3,11 @@
 // the browser's fetch, which reports back on the main thread between frames,
 // so no worker thread is needed. file:// names a file of the page's own
 // packed data (the desktop build reads the local disk the same way).
+// WAV and Ogg Vorbis are decoded by the engine's own decoders; MP3 by the
+// browser's audio decoder (decodeAudioData), which hands the samples back
+// between frames, so an MP3 request is done a little after its bytes arrive.
 #ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -30,19 +34,91 @@ struct Pending {
   emscripten_fetch_t* fetch = nullptr;
   std::vector<unsigned char> body;
   std::string error;
+  std::string uri;  // the clip's name, as the desktop decoders name it
+  // Handed to the browser's decoder under this number (not the request's
+  // address, which a later request may reuse after this one is destroyed).
+  unsigned serial = 0;
+  bool browserDecoding = false, browserDone = false;
+  AudioClipPtr browserClip;
 };
 std::map<const AudioClipRequest*, Pending>& Requests() {
   static std::map<const AudioClipRequest*, Pending> m;
   return m;
 }
 
+// Ends a request once its bytes (or the browser's decoding) are in: set by
+// AudioClipRequest::Get, whose code may reach the request's private steps.
+void (*g_finish)(AudioClipRequest*) = nullptr;
+
 std::string TooLarge(const std::string& uri) {
   return uri + ": larger than " + std::to_string(AudioClipRequest::MAX_BYTES) + " bytes";
 }
 
+bool LooksLikeMp3(const std::vector<unsigned char>& b) {
+  bool id3 = b.size() >= 3 && b[0] == 'I' && b[1] == 'D' && b[2] == '3';
+  bool frameSync = b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0;
+  return id3 || frameSync;
+}
+
+// Decodes with the browser's own decoder at 44.1 kHz (it resamples), keeps at
+// most two channels as 16-bit samples, and calls lo_web_clip_decoded with the
+// result or the browser's reason.
+EM_JS(void, lo_web_decode_audio, (unsigned serial, const unsigned char* data, int size), {
+  var bytes = HEAPU8.slice(data, data + size).buffer;
+  var fail = function(why) {
+    var text = String(why && why.message ? why.message : why || 'the browser could not decode it');
+    var n = lengthBytesUTF8(text) + 1, p = _malloc(n);
+    stringToUTF8(text, p, n);
+    _lo_web_clip_decoded(serial, 0, 0, 0, 0, p);
+    _free(p);
+  };
+  var Ctx = (typeof OfflineAudioContext !== 'undefined') ? OfflineAudioContext : null;
+  if (!Ctx) return fail('this browser has no audio decoder');
+  var ctx = new Ctx(1, 1, 44100);
+  ctx.decodeAudioData(bytes).then(function(buf) {
+    var ch = Math.min(2, buf.numberOfChannels), frames = buf.length;
+    var out = _malloc(Math.max(1, frames * ch * 2));
+    var view = new Int16Array(HEAPU8.buffer, out, frames * ch);
+    for (var c = 0; c < ch; ++c) {
+      var src = buf.getChannelData(c);
+      for (var i = 0; i < frames; ++i) {
+        var s = Math.max(-1, Math.min(1, src[i]));
+        view[i * ch + c] = s < 0 ? s * 32768 : s * 32767;
+      }
+    }
+    _lo_web_clip_decoded(serial, out, frames, ch, buf.sampleRate, 0);
+    _free(out);
+  }, fail);
+});
+
 }  // namespace
 
+// The browser decoder's answer, for a request that may have been destroyed meanwhile.
+extern "C" EMSCRIPTEN_KEEPALIVE void lo_web_clip_decoded(unsigned serial, const int16_t* samples, int frames,
+                                                         int channels, int rate, const char* error) {
+  for (auto& [request, p] : Requests()) {
+    if (p.serial != serial || !p.browserDecoding) continue;
+    p.browserDecoding = false;
+    p.browserDone = true;
+    if (error) {
+      p.error = std::string("the browser could not decode the sound: ") + error;
+    } else if (frames <= 0) {
+      p.error = "the browser's decoder found no audio";
+    } else {
+      try {
+        p.browserClip = std::make_shared<AudioClip>(
+            p.uri, std::vector<int16_t>(samples, samples + static_cast<size_t>(frames) * channels), channels, rate);
+      } catch (const std::exception& e) {
+        p.error = e.what();
+      }
+    }
+    g_finish(const_cast<AudioClipRequest*>(request));
+    return;
+  }
+}
+
 std::unique_ptr<AudioClipRequest> AudioClipRequest::Get(const std::string& uri, AudioType type) {
+  g_finish = [](AudioClipRequest* req) { req->Run(); };
   std::unique_ptr<AudioClipRequest> r(new AudioClipRequest(uri, type));
   std::string lower = Lower(uri.substr(0, 8));
   if (!(lower.rfind("file://", 0) == 0 || lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0)) {
@@ -51,6 +127,7 @@ std::unique_ptr<AudioClipRequest> AudioClipRequest::Get(const std::string& uri, 
     return r;
   }
   Pending& p = Requests()[r.get()];
+  p.uri = uri;
   if (lower.rfind("file://", 0) == 0) {
     std::ifstream in(uri.substr(7), std::ios::binary | std::ios::ate);
     if (!in) {
@@ -117,9 +194,20 @@ AudioClipRequest::~AudioClipRequest() {
 void AudioClipRequest::Run() {
   auto it = Requests().find(this);
   if (it == Requests().end()) return;
-  Pending p = std::move(it->second);
+  Pending& q = it->second;
+  bool mp3 = _type == AudioType::MPEG || (_type == AudioType::Unknown && LooksLikeMp3(q.body));
+  if (q.error.empty() && mp3 && !q.browserDone) {
+    static unsigned serials = 0;
+    q.serial = ++serials;
+    q.browserDecoding = true;
+    lo_web_decode_audio(q.serial, q.body.data(), static_cast<int>(q.body.size()));
+    return;  // lo_web_clip_decoded comes back here
+  }
+  Pending p = std::move(q);
   Requests().erase(it);
-  if (p.error.empty()) {
+  if (p.error.empty() && p.browserDone) {
+    _clip = std::move(p.browserClip);
+  } else if (p.error.empty()) {
     try {
       const unsigned char* d = p.body.data();
       size_t n = p.body.size();

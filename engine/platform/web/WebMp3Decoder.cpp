@@ -11,7 +11,9 @@ mpg123_handle* mpg123_new(const char*, int* error) {
 }
 void mpg123_delete(mpg123_handle*) {}
 int mpg123_close(mpg123_handle*) { return MPG123_OK; }
-const char* mpg123_plain_strerror(int) { return "this build decodes no MP3 itself (the browser's decoder does)"; }
+const char* mpg123_plain_strerror(int) {
+  return "the browser build decodes MP3 only through a clip request (the browser's own decoder)";
+}
 const char* mpg123_strerror(mpg123_handle*) { return mpg123_plain_strerror(MPG123_ERR); }
 int mpg123_param(mpg123_handle*, int, long, double) { return MPG123_ERR; }
 int mpg123_format_none(mpg123_handle*) { return MPG123_ERR; }

@@ -1,9 +1,10 @@
 #pragma once
-// The browser build has no libmpg123: MP3 bytes go to the browser's own audio
-// decoder instead. This header gives the engine's decoder the few declarations
-// it is written against; WebMp3Decoder.cpp answers every call with an error
-// that says so, so an MP3 fails cleanly (the request reports it) instead of
-// the build needing a second copy of the decoder.
+// The browser build has no libmpg123: a clip request hands MP3 bytes to the
+// browser's own audio decoder instead (WebClipRequest.cpp). This header gives
+// the engine's decoder the few declarations it is written against, and
+// WebMp3Decoder.cpp answers every call with an error that says so, so an MP3
+// reaching it (an MP3 asset loaded synchronously; the game ships none) fails
+// cleanly instead of the build carrying a second decoder.
 #include <stddef.h>
 #include <sys/types.h>
 
