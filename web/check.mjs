@@ -149,23 +149,26 @@ const after = await screenshot('walked.png');
 // Hiding the page (the phone's home button) must write the saves through to
 // IndexedDB at once: a hidden page may never run again. Headless pages never
 // hide by themselves, so the page is told it is hidden the way the browser would.
+const readStored = () => evaluate(`new Promise((resolve) => {
+  const open = indexedDB.open('/data');
+  open.onerror = () => resolve('');
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) return resolve('');
+    const req = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/preferences.json');
+    req.onsuccess = () => resolve(req.result && req.result.contents
+      ? new TextDecoder().decode(req.result.contents) : '');
+    req.onerror = () => resolve('');
+  };
+})`);
+const storedBefore = await readStored();
 await evaluate(`(() => {
   Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
   Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
   document.dispatchEvent(new Event('visibilitychange'));
 })()`);
 await sleep(1000);
-const stored = await evaluate(`new Promise((resolve) => {
-  const open = indexedDB.open('/data');
-  open.onerror = () => resolve([]);
-  open.onsuccess = () => {
-    const db = open.result;
-    if (!db.objectStoreNames.contains('FILE_DATA')) return resolve([]);
-    const req = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
-    req.onsuccess = () => resolve(req.result.map(String));
-    req.onerror = () => resolve([]);
-  };
-})`);
+const stored = await readStored();
 await evaluate(`(() => {
   delete document.hidden; delete document.visibilityState;
   document.dispatchEvent(new Event('visibilitychange'));
@@ -204,7 +207,7 @@ const figures = {
   frameMsP90: Number((gaps[Math.floor(gaps.length * 0.9)] || 0).toFixed(2)),
   framesMeasured: gaps.length,
   screenshotBytesDiffering: differing,
-  storedOnHide: stored,
+  storedOnHide: stored.length > 200 ? stored.slice(0, 200) + '…' : stored,
   clipCheck: clipLines,
 };
 writeFileSync(join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
@@ -213,5 +216,7 @@ const errors = consoleLines.filter((l) => l.startsWith('exception:') || l.includ
 if (errors.length) finish(1, 'web-check: errors on the console:\n' + errors.join('\n'));
 else if (differing === 0) finish(1, 'web-check: the picture did not change while walking');
 else if (clipFailures.length) finish(1, 'web-check: sounds by URL: not as expected: ' + clipFailures.join('; ') + '\n' + clipLines.join('\n'));
-else if (!stored.includes('/data/preferences.json')) finish(1, 'web-check: hiding the page stored no preferences in IndexedDB');
+// The night clock is saved when the page hides; it must be in what IndexedDB holds.
+else if (storedBefore !== '') finish(1, 'web-check: the saves were in IndexedDB before the page hid (the check proves nothing)');
+else if (!/TimeRemaining/.test(stored)) finish(1, 'web-check: hiding the page stored no night clock in IndexedDB: ' + stored);
 else finish(0, 'web-check: ok ' + JSON.stringify(figures));
