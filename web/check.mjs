@@ -26,7 +26,7 @@ const READY_TIMEOUT_MS = 240000;
 const profile = mkdtempSync(join(tmpdir(), 'lo-web-check-'));
 const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
   '--remote-debugging-port=0', `--user-data-dir=${profile}`, `--window-size=${WIDTH},${HEIGHT}`,
-  '--autoplay-policy=no-user-gesture-required', '--no-first-run', '--no-default-browser-check', 'about:blank'];
+  '--no-first-run', '--no-default-browser-check', 'about:blank'];
 if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
 const browser = spawn(process.env.CHROMIUM || 'chromium', args, { stdio: ['ignore', 'ignore', 'pipe'] });
 
@@ -195,6 +195,7 @@ const clipExpect = [
   [/^clip-check: not-audio error: /, 'a page that is not a sound fails'],
   [/^clip-check: other-scheme error: only file:\/\/, http:\/\/ and https:\/\//, 'other schemes are refused'],
 ];
+const soundStarted = consoleLines.some((l) => l.includes('[Platform] sound started'));
 const clipFailures = clipExpect.filter(([re]) => !clipLines.some((l) => re.test(l))).map(([, what]) => what);
 
 let differing = 0;
@@ -215,6 +216,8 @@ writeFileSync(join(outDir, 'console.txt'), consoleLines.join('\n') + '\n');
 const errors = consoleLines.filter((l) => l.startsWith('exception:') || l.includes('[error]'));
 if (errors.length) finish(1, 'web-check: errors on the console:\n' + errors.join('\n'));
 else if (differing === 0) finish(1, 'web-check: the picture did not change while walking');
+// The browser keeps sound off until a gesture; the first touch must start it.
+else if (!soundStarted) finish(1, 'web-check: the sound did not start with the first touch');
 else if (clipFailures.length) finish(1, 'web-check: sounds by URL: not as expected: ' + clipFailures.join('; ') + '\n' + clipLines.join('\n'));
 // The night clock is saved when the page hides; it must be in what IndexedDB holds.
 else if (storedBefore !== '') finish(1, 'web-check: the saves were in IndexedDB before the page hid (the check proves nothing)');

@@ -31,17 +31,29 @@ constexpr const char* kCanvas = "#canvas";
 // fill cost grows with the square.
 constexpr double kMaxPixelRatio = 2.0;
 
-// Browsers keep Web Audio silent until the page is touched: resume it from
-// inside the first gesture's handler.
+// Browsers keep Web Audio silent until the player interacts with the page:
+// resume it from inside the gesture's handler. Only some events count as one
+// (a touch's end, not its start; a click; a key), so every such event asks
+// until the sound runs.
 void UnlockAudio() {
-  static bool unlocked = false;
-  if (unlocked) return;
-  unlocked = true;
-  EM_ASM({
-    if (typeof AL !== 'undefined' && AL.contexts)
-      for (var id in AL.contexts)
-        if (AL.contexts[id] && AL.contexts[id].audioCtx && AL.contexts[id].audioCtx.state !== 'running')
-          AL.contexts[id].audioCtx.resume();
+  static bool running = false;
+  if (running) return;
+  running = EM_ASM_INT({
+    if (typeof AL === 'undefined' || !AL.contexts) return 0;
+    var all = 1;
+    for (var id in AL.contexts) {
+      var c = AL.contexts[id] && AL.contexts[id].audioCtx;
+      if (!c || c.state === 'running') continue;
+      all = 0;
+      (function(ctx) {
+        ctx.resume().then(function() {
+          if (ctx.state !== 'running' || ctx.loStarted) return;
+          ctx.loStarted = true;
+          console.log('[message] [Platform] sound started (Web Audio at ' + ctx.sampleRate + ' Hz)');
+        });
+      })(c);
+    }
+    return all;
   });
 }
 
@@ -60,7 +72,7 @@ WebInputEvent::Kind TouchKind(int eventType) {
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
   auto* p = static_cast<WebPlatform*>(user);
-  if (type == EMSCRIPTEN_EVENT_TOUCHSTART) UnlockAudio();
+  if (type == EMSCRIPTEN_EVENT_TOUCHEND) UnlockAudio();
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
@@ -80,7 +92,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   w.kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? WebInputEvent::Kind::MouseDown
            : type == EMSCRIPTEN_EVENT_MOUSEUP ? WebInputEvent::Kind::MouseUp
                                               : WebInputEvent::Kind::MouseMove;
-  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) UnlockAudio();
+  if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) UnlockAudio();
   w.id = e->button;
   w.x = static_cast<float>(e->targetX);
   w.y = static_cast<float>(e->targetY);
