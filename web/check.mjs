@@ -1,13 +1,14 @@
 // The browser check: opens the served page in headless Chromium (software
 // WebGL through SwiftShader), waits for the game's "game is ready" line on the
 // console, takes a screenshot of the main scene, walks the player a few steps
-// with real touch events on the on-screen joystick, and measures the frame
-// time. Talks to the browser over its DevTools protocol (Node's WebSocket), so
+// with real touch events on the on-screen joystick, measures the frame time,
+// checks the saves reach IndexedDB when the page hides, loads sounds by URL
+// (clip-check page), and walks again in the keyboard-and-mouse scheme. Talks to the browser over its DevTools protocol (Node's WebSocket), so
 // nothing beyond Debian's chromium and node is needed.
 //
 //   node --experimental-websocket web/check.mjs URL OUTDIR
 //
-// Writes OUTDIR/ready.png, OUTDIR/walked.png and OUTDIR/figures.json; exits
+// Writes OUTDIR/ready.png, walked.png, desktop-*.png, figures.json; exits
 // non-zero with the reason when a step fails.
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -116,6 +117,7 @@ async function evaluate(expression) {
   return r.result.value;
 }
 
+const msToReady = Math.round(readyAt - started);
 // Let the main scene settle (its fades), then look at it.
 await sleep(2000);
 const before = await screenshot('ready.png');
@@ -198,11 +200,36 @@ const clipExpect = [
 const soundStarted = consoleLines.some((l) => l.includes('[Platform] sound started'));
 const clipFailures = clipExpect.filter(([re]) => !clipLines.some((l) => re.test(l))).map(([, what]) => what);
 
+// The keyboard-and-mouse scheme: a click on the canvas (which also asks for
+// pointer lock), W held to walk, the mouse to look.
+const desktopUrl = new URL(url);
+desktopUrl.searchParams.set('controls', 'desktop');
+readyAt = 0;
+const desktopStart = performance.now();
+await page('Page.navigate', { url: desktopUrl.href });
+while (!readyAt && performance.now() - desktopStart < READY_TIMEOUT_MS) await sleep(100);
+if (!readyAt) finish(1, 'web-check: the desktop scheme never became ready');
+if (finished) await new Promise(() => {});
+await sleep(2000);
+const deskBefore = await screenshot('desktop-ready.png');
+const mouse = (type, x, y) => page('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+const key = (type) => page('Input.dispatchKeyEvent', { type, code: 'KeyW', key: 'w', windowsVirtualKeyCode: 87 });
+await mouse('mousePressed', WIDTH / 2, HEIGHT / 2);
+await mouse('mouseReleased', WIDTH / 2, HEIGHT / 2);
+await key('keyDown');
+await sleep(1500);
+await key('keyUp');
+await page('Input.dispatchMouseEvent', { type: 'mouseMoved', x: WIDTH / 2 + 120, y: HEIGHT / 2 });
+await sleep(500);
+const deskAfter = await screenshot('desktop-walked.png');
+let deskDiffering = 0;
+for (let i = 0; i < Math.min(deskBefore.length, deskAfter.length); ++i) if (deskBefore[i] !== deskAfter[i]) ++deskDiffering;
+
 let differing = 0;
 const n = Math.min(before.length, after.length);
 for (let i = 0; i < n; ++i) if (before[i] !== after[i]) ++differing;
 const figures = {
-  msToReady: Math.round(readyAt - started),
+  msToReady,
   msToFirstLog: Math.round(firstLogAt - started),
   frameMsMedian: Number(median.toFixed(2)),
   frameMsP90: Number((gaps[Math.floor(gaps.length * 0.9)] || 0).toFixed(2)),
@@ -216,6 +243,7 @@ writeFileSync(join(outDir, 'console.txt'), consoleLines.join('\n') + '\n');
 const errors = consoleLines.filter((l) => l.startsWith('exception:') || l.includes('[error]'));
 if (errors.length) finish(1, 'web-check: errors on the console:\n' + errors.join('\n'));
 else if (differing === 0) finish(1, 'web-check: the picture did not change while walking');
+else if (deskDiffering === 0) finish(1, 'web-check: the picture did not change while walking with W');
 // The browser keeps sound off until a gesture; the first touch must start it.
 else if (!soundStarted) finish(1, 'web-check: the sound did not start with the first touch');
 else if (clipFailures.length) finish(1, 'web-check: sounds by URL: not as expected: ' + clipFailures.join('; ') + '\n' + clipLines.join('\n'));
