@@ -148,6 +148,14 @@ await touch('touchEnd', []);
 await sleep(500);
 const after = await screenshot('walked.png');
 
+// Turning the phone or zooming: the canvas follows the page's size at the
+// device pixel ratio.
+await page('Emulation.setDeviceMetricsOverride', { width: 800, height: 400, deviceScaleFactor: 2, mobile: true });
+await sleep(1500);
+const resized = await evaluate(`(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; })()`);
+await page('Emulation.setDeviceMetricsOverride', { width: WIDTH, height: HEIGHT, deviceScaleFactor: 1, mobile: true });
+await sleep(500);
+
 // Hiding the page (the phone's home button) must write the saves through to
 // IndexedDB at once: a hidden page may never run again. Headless pages never
 // hide by themselves, so the page is told it is hidden the way the browser would.
@@ -237,12 +245,14 @@ const figures = {
   screenshotBytesDiffering: differing,
   storedOnHide: stored.length > 200 ? stored.slice(0, 200) + '…' : stored,
   clipCheck: clipLines,
+  canvasAt800x400Ratio2: resized,
 };
 writeFileSync(join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
 writeFileSync(join(outDir, 'console.txt'), consoleLines.join('\n') + '\n');
 const errors = consoleLines.filter((l) => l.startsWith('exception:') || l.includes('[error]'));
 if (errors.length) finish(1, 'web-check: errors on the console:\n' + errors.join('\n'));
 else if (differing === 0) finish(1, 'web-check: the picture did not change while walking');
+else if (resized[0] !== 1600 || resized[1] !== 800) finish(1, `web-check: the canvas did not follow the page (${resized} for 800x400 at ratio 2)`);
 else if (deskDiffering === 0) finish(1, 'web-check: the picture did not change while walking with W');
 // The browser keeps sound off until a gesture; the first touch must start it.
 else if (!soundStarted) finish(1, 'web-check: the sound did not start with the first touch');
