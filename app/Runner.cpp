@@ -20,13 +20,22 @@
 #include "engine/input/InputRecording.h"
 #include "engine/platform/common/AdServices.h"
 #include "engine/platform/common/PlatformServices.h"
-#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/ADSManager.h"
 #include "game/ads/LocalADS.h"
 #include "game/shell/ApplicationManager.h"
+
+// The window backend: the browser's canvas in the web build, SDL elsewhere.
+// Both offer the same calls.
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPlatform.h"
+using WindowPlatform = engine::WebPlatform;
+#else
+#include "engine/platform/sdl/SdlPlatform.h"
+using WindowPlatform = engine::SdlPlatform;
+#endif
 
 namespace lastorder {
 namespace {
@@ -58,7 +67,7 @@ const std::vector<std::string> kBuildScenes{"scenes/loader.json", "scenes/main.j
 
 struct Session::Impl {
   std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<engine::SdlPlatform> platform;
+  std::unique_ptr<WindowPlatform> platform;
   std::unique_ptr<engine::InputRecorder> recorder;
   std::unique_ptr<engine::InputReplay> replay;
   std::chrono::steady_clock::time_point last;
@@ -100,7 +109,7 @@ bool Session::Start(std::string& error) {
     // of its own: the player's saves are never read nor written by it.
     if (!PrepareReplayDataDir(dataDir, error)) return false;
   }
-  if (dataDir.empty()) dataDir = SdlPlatform::DefaultPrefPath();
+  if (dataDir.empty()) dataDir = WindowPlatform::DefaultPrefPath();
   std::string prefsFile;
   if (!dataDir.empty()) {
     std::error_code ec;
@@ -114,8 +123,8 @@ bool Session::Start(std::string& error) {
   }
 
   if (!_opt.headless) {
-    _impl->platform = std::make_unique<SdlPlatform>();
-    SdlPlatform::Options po;
+    _impl->platform = std::make_unique<WindowPlatform>();
+    WindowPlatform::Options po;
     po.width = _opt.width;
     po.height = _opt.height;
     po.fullscreen = _opt.fullscreen;
