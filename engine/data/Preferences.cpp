@@ -206,6 +206,11 @@ struct Preferences::Writer {
   uint64_t fileGen = 0;  // guarded by fileMutex
 
   void Post(std::string text, uint64_t gen) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has one thread, and its files stay in memory until the
+    // page hides and they go to IndexedDB: write at once.
+    Write(text, gen);
+#else
     {
       std::lock_guard l(m);
       pendingText = std::move(text);
@@ -214,6 +219,7 @@ struct Preferences::Writer {
       if (!thread.joinable()) thread = std::thread([this] { Run(); });
     }
     cv.notify_all();
+#endif
   }
 
   void Write(const std::string& text, uint64_t gen) {

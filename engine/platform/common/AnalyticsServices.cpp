@@ -99,9 +99,15 @@ void LocalAnalyticsReportService::ReportAdRevenue(const AdRevenueRecord& r) {
 std::unique_ptr<AnalyticsAvailabilityCheck> LocalAnalyticsEventLog::CheckAvailability(CheckContinuation continuation) {
   // Switched off, the service never answers: its settings error has been told once already.
   if (_disabled) return nullptr;
+#ifdef __EMSCRIPTEN__
+  // The browser build has one thread: the check answers at once.
+  if (continuation) continuation(AnalyticsAvailability::Available);
+  return std::make_unique<AnalyticsAvailabilityCheck>(std::thread());
+#else
   return std::make_unique<AnalyticsAvailabilityCheck>(std::thread([continuation = std::move(continuation)] {
     if (continuation) continuation(AnalyticsAvailability::Available);
   }));
+#endif
 }
 
 void LocalAnalyticsEventLog::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
