@@ -96,22 +96,7 @@ void AudioClipRequest::Run() {
       _error = _uri + ": " + (errbuf[0] ? errbuf : curl_easy_strerror(rc));
   } else {
     try {
-      const unsigned char *d = t.body.data();
-      size_t n = t.body.size();
-      switch (_type) {
-        case AudioType::MPEG:
-          _clip = DecodeMp3(d, n, _uri);
-          break;
-        case AudioType::WAV:
-          _clip = DecodeWav(d, n, _uri);
-          break;
-        case AudioType::OGGVORBIS:
-          _clip = DecodeOgg(d, n, _uri);
-          break;
-        case AudioType::Unknown:
-          _clip = AudioClip::Decode(t.body, _uri);
-          break;
-      }
+      _clip = DecodeBody(_type, t.body, _uri);
     } catch (const std::exception &e) {
       _error = e.what();
     }

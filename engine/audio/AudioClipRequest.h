@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "engine/audio/AudioClip.h"
@@ -42,6 +43,9 @@ class AudioClipRequest {
  private:
   AudioClipRequest(std::string uri, AudioType type);
   void Run();
+  // The fetched bytes decoded as `type` (Unknown: by their content); throws
+  // with the address on a bad body. Both transfers (curl, the browser's fetch) end here.
+  static AudioClipPtr DecodeBody(AudioType type, const std::vector<unsigned char> &body, const std::string &uri);
 
   std::string _uri;
   AudioType _type;

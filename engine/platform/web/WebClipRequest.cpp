@@ -209,22 +209,7 @@ void AudioClipRequest::Run() {
     _clip = std::move(p.browserClip);
   } else if (p.error.empty()) {
     try {
-      const unsigned char* d = p.body.data();
-      size_t n = p.body.size();
-      switch (_type) {
-        case AudioType::MPEG:
-          _clip = DecodeMp3(d, n, _uri);
-          break;
-        case AudioType::WAV:
-          _clip = DecodeWav(d, n, _uri);
-          break;
-        case AudioType::OGGVORBIS:
-          _clip = DecodeOgg(d, n, _uri);
-          break;
-        case AudioType::Unknown:
-          _clip = AudioClip::Decode(p.body, _uri);
-          break;
-      }
+      _clip = DecodeBody(_type, p.body, _uri);
     } catch (const std::exception& e) {
       p.error = e.what();
     }
