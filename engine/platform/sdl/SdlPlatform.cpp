@@ -20,6 +20,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererStart.h"
 #include "engine/scene/Engine.h"
 
 namespace engine {
@@ -169,11 +170,7 @@ bool SdlPlatform::Open(const Options& opt, std::string& error) {
 
 bool SdlPlatform::Attach(Engine& engine) {
   if (!_window) return false;
-  auto renderer = std::make_unique<Renderer>();
-  std::string error;
-  bool ok = renderer->Initialize(error);
-  if (!ok) Log::Error("Render", "the renderer could not start: " + error);
-  engine.SetSubsystem(std::move(renderer));
+  bool ok = StartRenderer(engine);
   UpdateSize(engine);
   return ok;
 }

@@ -21,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Preferences.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererStart.h"
 #include "engine/scene/Engine.h"
 
 namespace engine {
@@ -188,11 +189,7 @@ bool WebPlatform::Open(const Options& opt, std::string& error) {
 
 bool WebPlatform::Attach(Engine& engine) {
   if (!_context) return false;
-  auto renderer = std::make_unique<Renderer>();
-  std::string error;
-  bool ok = renderer->Initialize(error);
-  if (!ok) Log::Error("Render", "the renderer could not start: " + error);
-  engine.SetSubsystem(std::move(renderer));
+  bool ok = StartRenderer(engine);
   _engine = &engine;
   _resized = true;
   UpdateSize(engine);
