@@ -5,6 +5,7 @@
 // network with short delays (start 0.5 s, each load 1 s, interstitials 5 s,
 // rewarded ads 6 s). Headless, on a fixed 1/60 s step; the network's outcomes
 // are scripted where a test needs them.
+#include <utility>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "engine/platform/common/AdServices.h"
 #include "engine/platform/common/PlatformServices.h"
 #include "engine/scene/Engine.h"
+#include "tests/support/FixedSteps.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/ads/ADSManager.h"
@@ -150,18 +152,11 @@ struct AdsWorld {
   }
   bool Showing(AdFormat f) { return net->activeShow() && net->activeShow()->format == f; }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(DT);
-  }
-  void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
-  // Frames until the condition holds; the seconds it took, or -1 after `limit`.
+  void Frames(int n) { testsupport::Frames(engine, n); }
+  void Seconds(float s) { testsupport::Seconds(engine, s); }
   template <class F>
   float SecondsUntil(F&& condition, float limit) {
-    for (int i = 0; i <= static_cast<int>(limit * 60); ++i) {
-      if (condition()) return i * DT;
-      engine.Frame(DT);
-    }
-    return -1;
+    return testsupport::SecondsUntil(engine, std::forward<F>(condition), limit);
   }
   // All lives lost and the die window up (the game frozen behind it).
   void Die() {

@@ -2,6 +2,7 @@
 // A headless engine with a small scene read from JSON, stepped at a fixed
 // 1/60 s with a seeded random source; the save store and, where a test needs
 // one, a player body standing still on a floor.
+#include <utility>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Engine.h"
+#include "tests/support/FixedSteps.h"
 #include "game/player/FirstPersonCharacter.h"
 #include "game/player/IMovementInput.h"
 #include "game/player/LinkToPlayerInScene.h"
@@ -73,18 +75,11 @@ struct ThreatsWorld {
     EXPECT_NE(t, nullptr) << path << " has no " << T::kTypeName;
     return t;
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(DT);
-  }
-  void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
-  // Frames until the condition holds; returns the seconds it took, or -1 after `limit`.
+  void Frames(int n) { testsupport::Frames(engine, n); }
+  void Seconds(float s) { testsupport::Seconds(engine, s); }
   template <class F>
   float SecondsUntil(F&& condition, float limit) {
-    for (int i = 0; i <= static_cast<int>(limit * 60); ++i) {
-      if (condition()) return i * DT;
-      engine.Frame(DT);
-    }
-    return -1;
+    return testsupport::SecondsUntil(engine, std::forward<F>(condition), limit);
   }
 };
 
