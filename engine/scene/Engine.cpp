@@ -286,7 +286,7 @@ void Engine::Frame(float realDt) {
   float dt = std::min(realDt, _time.maximumDeltaTime);
   _time.frameCount++;
   _time.unscaledDeltaTime = dt;
-  _time.deltaTime = dt * _time.timeScale;
+  _time.deltaTime = _time.paused ? 0.0f : dt * _time.timeScale;
   _time.unscaledTime += dt;
   _time.time += _time.deltaTime;
 

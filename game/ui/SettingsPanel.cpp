@@ -9,6 +9,8 @@
 #include "engine/scene/SceneObject.h"
 #include "game/audio/AudioManager.h"
 #include "game/player/FirstPersonCharacterLookInput.h"
+#include "engine/ui/Image.h"
+#include "game/shell/ApplicationManager.h"
 #include "game/shell/LocalizationApplication.h"
 #include "game/shell/SaveSystem.h"
 
@@ -28,6 +30,21 @@ void SettingsPanel::Fields(FieldVisitor& v) {
   v("_mainMenuButton", _mainMenuButton);
   v("_sensSlider", _sensSlider);
   v("_musicSlider", _musicSlider);
+  v("_tabButtons", _tabButtons);
+  v("_pages", _pages);
+  if (v.reading() && _tabButtons.size() != _pages.size())
+    v.context().Fail("_tabButtons and _pages must have one entry each per page");
+}
+
+void SettingsPanel::ShowPage(size_t index) {
+  if (index >= _pages.size()) return;
+  _page = index;
+  for (size_t i = 0; i < _pages.size(); ++i) {
+    if (SceneObject* page = _pages[i].Get()) page->SetActive(i == index);
+    if (Button* tab = _tabButtons[i].Get())
+      if (Image* image = tab->gameObject().GetComponent<Image>())
+        image->SetColor(i == index ? Color{0.62f, 0.36f, 0.16f, 0.95f} : Color{0.22f, 0.18f, 0.15f, 0.95f});
+  }
 }
 
 std::string SettingsPanel::FloatText(float value) {
@@ -75,6 +92,18 @@ void SettingsPanel::Start() {
   Subscribe(_trButton.Get(), language(LocalizationApplication::TR));
   Subscribe(_esButton.Get(), language(LocalizationApplication::ES));
   Subscribe(_deButton.Get(), language(LocalizationApplication::DE));
+
+  for (size_t i = 0; i < _tabButtons.size(); ++i)
+    Subscribe(_tabButtons[i].Get(), [this, i] {
+      ShowPage(i);
+      if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(CLICK_SOUND);
+    });
+  // Keys only mean something with the keyboard-and-mouse controls.
+  ApplicationManager* app = ApplicationManager::Instance();
+  const bool touch = app ? app->IsMobile() : ApplicationManager::launchPlatform == Platform::Mobile;
+  if (touch && KEYS_PAGE < _tabButtons.size())
+    if (Button* keysTab = _tabButtons[KEYS_PAGE].Get()) keysTab->gameObject().SetActive(false);
+  ShowPage(0);
 }
 
 void SettingsPanel::OnDestroy() {
