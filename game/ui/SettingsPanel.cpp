@@ -2,14 +2,15 @@
 
 #include <charconv>
 
-#include "engine/data/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/data/Fields.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/audio/AudioManager.h"
 #include "game/player/FirstPersonCharacterLookInput.h"
-#include "engine/ui/Image.h"
 #include "game/shell/ApplicationManager.h"
 #include "game/shell/LocalizationApplication.h"
 #include "game/shell/SaveSystem.h"
@@ -102,7 +103,15 @@ void SettingsPanel::Start() {
   ApplicationManager* app = ApplicationManager::Instance();
   const bool touch = app ? app->IsMobile() : ApplicationManager::launchPlatform == Platform::Mobile;
   if (touch && KEYS_PAGE < _tabButtons.size())
-    if (Button* keysTab = _tabButtons[KEYS_PAGE].Get()) keysTab->gameObject().SetActive(false);
+    if (Button* keysTab = _tabButtons[KEYS_PAGE].Get()) {
+      keysTab->gameObject().SetActive(false);
+      // The other tabs close up around the middle.
+      const float spread = _tabButtons.size() > 2 ? 180.0f : 0.0f;
+      for (size_t i = 0; i < KEYS_PAGE; ++i)
+        if (Button* tab = _tabButtons[i].Get())
+          if (auto* rt = tab->gameObject().GetComponent<RectTransform>())
+            rt->SetAnchoredPosition({(i == 0 ? -spread : spread), rt->anchoredPosition().y});
+    }
   ShowPage(0);
 }
 

@@ -65,6 +65,11 @@ void KnockOnTheDoor::SetEnemyActive(bool active) {
   if (SceneObject* e = _enemy.Get()) e->SetActive(active);
 }
 
+Vec3 KnockOnTheDoor::knockPoint() const {
+  const Transform* from = _knockPoint ? _knockPoint.Get() : (_door ? &_door->transform() : nullptr);
+  return from ? from->position() : transform().position();
+}
+
 void KnockOnTheDoor::PlayKnock() {
   AudioManager* audio = AudioManager::Instance();
   if (!audio) {
