@@ -126,6 +126,8 @@ class Engine {
   void CompactComponentLists();
   template <class F>
   void ForEachComponent(F&& f);
+  template <class F>
+  void ForEachSubsystem(F&& f);
 
   struct Running {
     Component* owner;
@@ -151,6 +153,8 @@ class Engine {
   std::vector<Running> _sequences;
   std::map<std::type_index, std::unique_ptr<Subsystem>> _subsystems;
   std::vector<Subsystem*> _orderedSubsystems;
+  std::vector<Subsystem*> _joiningSubsystems;  // made during a hook; they join after it
+  int _subsystemHookDepth = 0;
   Phase _phase = Phase::Idle;
   bool _inFrame = false;
   Engine* _previous = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/devices/Door.h"
+#include "game/devices/DoorLock.h"
 #include "game/player/KeyBindings.h"
 #include "game/shell/ComfortSettings.h"
 #include "game/shell/PlatformControll.h"
@@ -61,6 +62,8 @@ struct PauseWay {
   const char* name;
   std::function<void(ComfortPlayTest&)> pause;
 };
+void PrintTo(const PauseWay& w, std::ostream* os) { *os << w.name; }
+
 struct PauseTest : ComfortPlayTest, ::testing::WithParamInterface<PauseWay> {};
 
 TEST_P(PauseTest, ThePauseStopsTheNightFreesTheCursorAndResumeLetsItRun) {
@@ -160,8 +163,9 @@ TEST_F(ComfortPlayTest, CaptionsComeForEachSoundThatCarriesMeaningWithItsDirecti
   KnockOnTheDoor* knock = Get<KnockOnTheDoor>("KnockOnTheDoor");
   // Knocks come only on a shut door; left unlocked, the creature gets in.
   Door* door = Get<Door>("KioskDoor");
-  if (door->isOpen())
+  if (door->isOpen()) {
     ASSERT_TRUE(Work(door->transform().TransformPoint({0, 1.1f, 0.5f}), true, 900, [&] { return !door->isOpen(); }));
+  }
   const Vec3 knockPoint = knock->knockPoint();
   bool knocked = false, fire = false, creature = false;
   for (int i = 0; i < 60 * 60 * 6 && !(knocked && fire && creature); ++i) {

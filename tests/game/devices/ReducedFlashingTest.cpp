@@ -6,6 +6,8 @@
 // its grill off, the street lamps end on.
 #include "tests/game/devices/LightsFixture.h"
 
+#include <functional>
+
 #include "game/devices/SoftFlicker.h"
 #include "game/shell/ComfortSettings.h"
 
@@ -30,9 +32,13 @@ struct Seen {
   }
 };
 
-Seen Watch(LightsFixture& f, const Light* light, float seconds) {
+// From the state before `start` (what sets the burst off) through `seconds` of frames.
+Seen Watch(LightsFixture& f, const Light* light, const std::function<void()>& start, float seconds) {
   Seen seen;
   float last = Brightness(light);
+  start();
+  if (std::fabs(Brightness(light) - last) > 0.05f) seen.changes.push_back(f.Now());
+  last = Brightness(light);
   for (int i = 0, n = static_cast<int>(seconds * 60); i < n; ++i) {
     f.Frames();
     float now = Brightness(light);
@@ -48,19 +54,23 @@ struct Case {
   bool reduced;
 };
 
+// CTest names stay the same from build to build.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 struct ReducedFlashingTest : LightsFixture, ::testing::WithParamInterface<Case> {};
 
 TEST_P(ReducedFlashingTest, ABurstBlinksOnlyWhileFlashingIsAllowed) {
   const Case c = GetParam();
   ComfortSettings::Get().SetReduceFlashing(c.reduced);
   Light* watched = nullptr;
+  std::function<void()> start = [] {};
   if (c.kiosk) {
     BuildKiosk(100);
     Seconds(KioskLightsControll::FAILURE_ARM_DELAY + 1);
     lights->EnableLights();
     grill->SetEnabled();
     Frames();
-    spawner->VisitorLeft();
+    start = [&] { spawner->VisitorLeft(); };
     watched = kioskLight;
   } else {
     // The first seed whose first draw starts a flicker at once.
@@ -76,7 +86,7 @@ TEST_P(ReducedFlashingTest, ABurstBlinksOnlyWhileFlashingIsAllowed) {
     watched = lamp;
   }
   const float full = watched->intensity;
-  Seen seen = Watch(*this, watched, 6);
+  Seen seen = Watch(*this, watched, start, 6);
 
   if (c.reduced) {
     EXPECT_LE(seen.MostFlashesInOneSecond(), ComfortSettings::MAX_FLASHES_PER_SECOND);
