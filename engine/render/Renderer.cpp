@@ -709,7 +709,9 @@ struct Renderer::Impl {
   void ApplyEffect(const ScreenEffectPreset& p, GLuint source, int w, int h) {
     effect.Use();
     effect.Set("uResolution", Vec2{static_cast<float>(w), static_cast<float>(h)});
-    effect.Set("uTime", static_cast<float>(Engine::Exists() ? Engine::Get().time().unscaledTime : 0.0));
+    // A still grain when the player asked for less flashing: the picture stays steady.
+    const bool still = ScreenEffect::steadyGrain() || !Engine::Exists();
+    effect.Set("uTime", still ? 0.0f : static_cast<float>(Engine::Get().time().unscaledTime));
     effect.Set("uTint", p.tint);
     effect.Set("uBrightness", p.brightness);
     effect.Set("uContrast", p.contrast);

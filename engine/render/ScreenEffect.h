@@ -17,7 +17,13 @@ class ScreenEffect : public Component {
   void SetPreset(const ScreenEffectPreset& p) { _preset = p; }
   bool HasPreset(const std::string& name) const { return _preset.name == name; }
 
+  // Every screen effect's grain stands still instead of changing each frame
+  // (the player's reduced flashing).
+  static void SetSteadyGrain(bool steady) { _steadyGrain = steady; }
+  static bool steadyGrain() { return _steadyGrain; }
+
  private:
+  static inline bool _steadyGrain = false;
   ScreenEffectPreset _preset;
 };
 

@@ -39,6 +39,7 @@ Engine::Engine() : _persistent(std::make_unique<Scene>("DontDestroyOnLoad", -1))
 Engine::~Engine() {
   Shutdown();
   _orderedSubsystems.clear();
+  _joiningSubsystems.clear();
   _subsystems.clear();
   g_current = _previous;
 }
@@ -88,7 +89,25 @@ void Engine::LoadScene(int buildIndex) { _pendingLoad = buildIndex; }
 void Engine::AddSubsystem(std::type_index t, std::unique_ptr<Subsystem> s) {
   Subsystem* raw = s.get();
   _subsystems[t] = std::move(s);
+  // One made from inside a hook (a trigger callback starting the first tween)
+  // is usable at once but joins the hooks after the loop that is running: the
+  // list must not change under it.
+  if (_subsystemHookDepth > 0) {
+    _joiningSubsystems.push_back(raw);
+    return;
+  }
   _orderedSubsystems.push_back(raw);
+  std::stable_sort(_orderedSubsystems.begin(), _orderedSubsystems.end(),
+                   [](Subsystem* a, Subsystem* b) { return a->Order() < b->Order(); });
+}
+
+template <class F>
+void Engine::ForEachSubsystem(F&& f) {
+  ++_subsystemHookDepth;
+  for (Subsystem* s : _orderedSubsystems) f(s);
+  if (--_subsystemHookDepth > 0 || _joiningSubsystems.empty()) return;
+  for (Subsystem* s : _joiningSubsystems) _orderedSubsystems.push_back(s);
+  _joiningSubsystems.clear();
   std::stable_sort(_orderedSubsystems.begin(), _orderedSubsystems.end(),
                    [](Subsystem* a, Subsystem* b) { return a->Order() < b->Order(); });
 }
@@ -97,6 +116,7 @@ void Engine::RemoveSubsystem(std::type_index t) {
   auto it = _subsystems.find(t);
   if (it == _subsystems.end()) return;
   std::erase(_orderedSubsystems, it->second.get());
+  std::erase(_joiningSubsystems, it->second.get());
   _subsystems.erase(it);
 }
 
@@ -286,12 +306,12 @@ void Engine::Frame(float realDt) {
   float dt = std::min(realDt, _time.maximumDeltaTime);
   _time.frameCount++;
   _time.unscaledDeltaTime = dt;
-  _time.deltaTime = dt * _time.timeScale;
+  _time.deltaTime = _time.paused ? 0.0f : dt * _time.timeScale;
   _time.unscaledTime += dt;
   _time.time += _time.deltaTime;
 
   _phase = Phase::PreUpdate;
-  for (Subsystem* s : _orderedSubsystems) s->PreUpdate(_time.deltaTime, _time.unscaledDeltaTime);
+  ForEachSubsystem([&](Subsystem* s) { s->PreUpdate(_time.deltaTime, _time.unscaledDeltaTime); });
 
   _phase = Phase::Start;
   RunStarts();
@@ -307,7 +327,7 @@ void Engine::Frame(float realDt) {
   ResumeSequences(false);
 
   _phase = Phase::PostSequences;
-  for (Subsystem* s : _orderedSubsystems) s->PostSequences(_time.deltaTime, _time.unscaledDeltaTime);
+  ForEachSubsystem([&](Subsystem* s) { s->PostSequences(_time.deltaTime, _time.unscaledDeltaTime); });
 
   _phase = Phase::LateUpdate;
   n = _lateUpdates.size();
@@ -317,7 +337,7 @@ void Engine::Frame(float realDt) {
   }
 
   _phase = Phase::Render;
-  for (Subsystem* s : _orderedSubsystems) s->Render();
+  ForEachSubsystem([](Subsystem* s) { s->Render(); });
 
   _phase = Phase::EndOfFrame;
   ResumeSequences(true);
@@ -330,7 +350,7 @@ void Engine::Frame(float realDt) {
   }
   CompactComponentLists();
 
-  for (Subsystem* s : _orderedSubsystems) s->EndFrame();
+  ForEachSubsystem([](Subsystem* s) { s->EndFrame(); });
   _phase = Phase::Idle;
   _inFrame = false;
 }
@@ -415,7 +435,7 @@ void Engine::ProcessDestroys() {
 
 void Engine::DestroyScene(std::unique_ptr<Scene>& scene) {
   if (!scene) return;
-  for (Subsystem* s : _orderedSubsystems) s->OnSceneUnloading(*scene);
+  ForEachSubsystem([&](Subsystem* s) { s->OnSceneUnloading(*scene); });
   for (SceneObject* r : scene->RootObjects()) QueueDestroy(r);
   // Objects already marked for destruction are gone with their roots too.
   for (auto& o : scene->_objects)
@@ -431,7 +451,7 @@ void Engine::DestroyScene(std::unique_ptr<Scene>& scene) {
 void Engine::Shutdown() {
   if (_active) DestroyScene(_active);
   if (_persistent && !_persistent->_objects.empty()) {
-    for (Subsystem* s : _orderedSubsystems) s->OnSceneUnloading(*_persistent);
+    ForEachSubsystem([&](Subsystem* s) { s->OnSceneUnloading(*_persistent); });
     for (SceneObject* r : _persistent->RootObjects()) QueueDestroy(r);
     ProcessDestroys();
     CompactComponentLists();

@@ -32,6 +32,9 @@ struct TimeState {
   double time = 0;              // scaled seconds since start
   double unscaledTime = 0;
   float timeScale = 1;
+  // The player's pause: game time stands still whatever the time scale says,
+  // and the scale the game set is kept for when it ends. Real time runs on.
+  bool paused = false;
   int64_t frameCount = 0;
   int targetFrameRate = -1;     // -1: as fast as the display allows
   float maximumDeltaTime = 1.0f / 3.0f;
@@ -123,6 +126,8 @@ class Engine {
   void CompactComponentLists();
   template <class F>
   void ForEachComponent(F&& f);
+  template <class F>
+  void ForEachSubsystem(F&& f);
 
   struct Running {
     Component* owner;
@@ -148,6 +153,8 @@ class Engine {
   std::vector<Running> _sequences;
   std::map<std::type_index, std::unique_ptr<Subsystem>> _subsystems;
   std::vector<Subsystem*> _orderedSubsystems;
+  std::vector<Subsystem*> _joiningSubsystems;  // made during a hook; they join after it
+  int _subsystemHookDepth = 0;
   Phase _phase = Phase::Idle;
   bool _inFrame = false;
   Engine* _previous = nullptr;
@@ -165,6 +172,8 @@ struct Time {
   static float unscaledTime() { return static_cast<float>(Engine::Get().time().unscaledTime); }
   static float timeScale() { return Engine::Get().time().timeScale; }
   static void SetTimeScale(float s) { Engine::Get().time().timeScale = s < 0 ? 0 : s; }
+  static bool paused() { return Engine::Get().time().paused; }
+  static void SetPaused(bool p) { Engine::Get().time().paused = p; }
   static int64_t frameCount() { return Engine::Get().time().frameCount; }
   static void SetTargetFrameRate(int fps) { Engine::Get().time().targetFrameRate = fps; }
   static int targetFrameRate() { return Engine::Get().time().targetFrameRate; }

@@ -22,7 +22,7 @@ void Text::Fields(FieldVisitor& v) {
 
 TextSettings Text::Settings() const {
   TextSettings s;
-  s.fontSize = _fontSize;
+  s.fontSize = _fontSize * _globalScale;
   s.alignment = _alignment;
   s.wrapping = _wrapping;
   s.lineSpacing = _lineSpacing;
@@ -35,15 +35,31 @@ const TextLayoutResult& Text::Layout() {
   return Layout(rt ? rt->rect() : UiRect{});
 }
 
+void Text::SetGlobalScale(float scale) { _globalScale = scale > 0.1f ? scale : 1.0f; }
+
 const TextLayoutResult& Text::Layout(const UiRect& rect) {
   TextSettings s = Settings();
   const TextSettings& k = _key.settings;
   bool same = _key.valid && _key.text == _text && _key.rect == rect && k.fontSize == s.fontSize &&
               k.alignment == s.alignment && k.wrapping == s.wrapping && k.lineSpacing == s.lineSpacing &&
-              k.style == s.style;
+              k.style == s.style && _key.scale == _globalScale;
   if (!same) {
     _layout = LayoutText(GlyphAtlas::Shared(), _text, rect, s);
-    _key = {_text, s, rect, true};
+    if (_globalScale != 1.0f && rect.size().x > 0 && rect.size().y > 0) {
+      // Larger text must not spill out of boxes laid out for the normal size:
+      // step down to the largest size that fits, never below the data's own.
+      auto fits = [&](const TextLayoutResult& r) {
+        return r.width <= rect.size().x + 0.5f && r.height <= rect.size().y + 0.5f;
+      };
+      const float steps = 8;
+      for (int i = 1; i <= steps && !fits(_layout); ++i) {
+        TextSettings smaller = s;
+        float scale = _globalScale + (1.0f - _globalScale) * (i / steps);
+        smaller.fontSize = _fontSize * scale;
+        _layout = LayoutText(GlyphAtlas::Shared(), _text, rect, smaller);
+      }
+    }
+    _key = {_text, s, _globalScale, rect, true};
   }
   return _layout;
 }

@@ -39,7 +39,14 @@ class Text : public Graphic {
 
   void Populate(const UiRect& rect, UiBatch& out) override;
 
+  // The player's text size for every interface text (1 = as the data says).
+  // A text that would no longer fit its rectangle at that size steps down
+  // towards its own size until it does.
+  static void SetGlobalScale(float scale);
+  static float globalScale() { return _globalScale; }
+
  private:
+  static inline float _globalScale = 1.0f;
   TextSettings Settings() const;
   std::string _text;
   float _fontSize = 32;
@@ -51,6 +58,7 @@ class Text : public Graphic {
   struct CacheKey {
     std::string text;
     TextSettings settings;
+    float scale = 1;
     UiRect rect;
     bool valid = false;
   } _key;

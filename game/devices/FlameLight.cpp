@@ -8,6 +8,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
+#include "game/shell/ComfortSettings.h"
 
 LO_REGISTER_COMPONENT(FlameLight);
 
@@ -46,7 +47,9 @@ void FlameLight::LateUpdate() {
   if (!light) return;
   const Transform& from = _sizeFrom ? *_sizeFrom : transform();
   float share = SizeShare(std::fabs(from.localScale().x));
-  light->intensity = _intensity * share * FlickerAt(Time::time());
+  // Reduced flashing: the fire burns steady.
+  const float flicker = ComfortSettings::Get().reduceFlashing() ? 1.0f : FlickerAt(Time::time());
+  light->intensity = _intensity * share * flicker;
   // A small fire lights only what is near it.
   light->range = _range * (0.35f + 0.65f * share);
 }

@@ -55,6 +55,9 @@ void KioskLightsControll::OnDestroy() {
 }
 
 void KioskLightsControll::SwitchLights(bool on) {
+  // A softened failure shows its steady dim until it ends.
+  if (_soft.holding())
+    return;
   for (auto &light : _lights)
     if (engine::Light *l = light.Get())
       l->SetEnabled(on);
@@ -107,6 +110,9 @@ void KioskLightsControll::OnClientMoveAway() {
 
 engine::Sequence KioskLightsControll::Failure() {
   int flickers = engine::Random::Range(FLICKERS_MIN, FLICKERS_MAX + 1);
+  // The same draws, waits and switches either way (the grill goes off all the
+  // same); reduced flashing only changes what the fittings show.
+  const bool soft = _soft.Begin(_lights, _glow);
   DisableLights();
   for (int i = 0; i < flickers; ++i) {
     co_await engine::Wait(engine::Random::Range(FLICKER_MIN, FLICKER_MAX));
@@ -114,4 +120,16 @@ engine::Sequence KioskLightsControll::Failure() {
     co_await engine::Wait(engine::Random::Range(FLICKER_MIN, FLICKER_MAX));
     DisableLights();
   }
+  if (soft) {
+    _soft.End(_lights);
+    SwitchLights(_lightEnabled);
+  }
+}
+
+void KioskLightsControll::OnDisable() {
+  // A failure cut short by deactivation never ends by itself.
+  if (!_soft.holding())
+    return;
+  _soft.Release(_lights);
+  SwitchLights(_lightEnabled);
 }

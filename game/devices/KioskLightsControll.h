@@ -10,6 +10,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Sequence.h"
 #include "game/devices/LightGlowMeshes.h"
+#include "game/devices/SoftFlicker.h"
 
 namespace engine {
 class Light;
@@ -35,6 +36,7 @@ public:
   // s.
   void Start() override;
   void OnDestroy() override;
+  void OnDisable() override;
 
   void EnableLights();
   void DisableLights();
@@ -64,6 +66,7 @@ private:
   engine::Ref<ShawarmaAppliance> _shawarmaAppliance;
   // The emissive tube and bulb meshes that go dark with the lights.
   LightGlowMeshes _glow;
+  SoftFlicker _soft;
   bool _lightEnabled = false;
   bool _switchedOnce = false;
 

@@ -1,13 +1,14 @@
 #pragma once
 // The street lamps. Once a minute (the first time at once) there is a 30 in
 // 100 chance that they flicker 2 to 4 times; a flicker always ends with them
-// on.
+// on. With reduced flashing a flicker is a steady dim instead (SoftFlicker).
 #include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Sequence.h"
 #include "game/devices/LightGlowMeshes.h"
+#include "game/devices/SoftFlicker.h"
 
 namespace engine {
 class Light;
@@ -26,6 +27,7 @@ public:
 
   void Fields(engine::FieldVisitor &v) override;
   void Start() override;
+  void OnDisable() override;
 
   void EnableLights();
   void DisableLights();
@@ -47,5 +49,6 @@ private:
   std::vector<engine::Ref<engine::Light>> _lights;
   // The lamps' emissive bulbs, dark while the lamps are off.
   LightGlowMeshes _glow;
+  SoftFlicker _soft;
   bool _on = true;
 };

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
+#include "game/player/KeyBindings.h"
 
 using engine::Key;
 
@@ -27,44 +28,62 @@ DesktopInput::DesktopInput(const std::vector<engine::Ref<ButtonActionsHandler>>&
     engine::Log::Error("Input", "DesktopInput: the second ability button is missing");
 }
 
+namespace {
+// While the game is paused the player's intentions wait: every read is
+// neutral, so nothing walks, turns, jumps or is used behind the pause screen.
+bool Paused() { return engine::Time::paused(); }
+const KeyBindings& Keys() { return KeyBindings::Get(); }
+}  // namespace
+
 engine::Vec2 DesktopInput::ReadMovementInput() {
+  if (Paused()) return {};
   const engine::Input& in = In();
+  const KeyBindings& keys = Keys();
   // Forward and right win when opposite keys are held together.
-  float y = in.GetKey(Key::W) || in.GetKey(Key::UpArrow)     ? 1.0f
-            : in.GetKey(Key::S) || in.GetKey(Key::DownArrow) ? -1.0f
-                                                             : 0.0f;
-  float x = in.GetKey(Key::D) || in.GetKey(Key::RightArrow)  ? 1.0f
-            : in.GetKey(Key::A) || in.GetKey(Key::LeftArrow) ? -1.0f
-                                                             : 0.0f;
+  float y = keys.Held(in, BindAction::Forward) ? 1.0f : keys.Held(in, BindAction::Back) ? -1.0f : 0.0f;
+  float x = keys.Held(in, BindAction::Right) ? 1.0f : keys.Held(in, BindAction::Left) ? -1.0f : 0.0f;
   return {x, y};
 }
 
 bool DesktopInput::MovementButtonsPressed() {
+  if (Paused()) return false;
   const engine::Input& in = In();
-  for (Key k : {Key::W, Key::A, Key::S, Key::D, Key::UpArrow, Key::DownArrow, Key::LeftArrow, Key::RightArrow})
-    if (in.GetKey(k)) return true;
+  const KeyBindings& keys = Keys();
+  for (BindAction a : {BindAction::Forward, BindAction::Back, BindAction::Left, BindAction::Right})
+    if (keys.Held(in, a)) return true;
   return false;
 }
 
-engine::Vec2 DesktopInput::ReadCameraRotateInput() { return {In().GetAxis("Mouse X"), In().GetAxis("Mouse Y")}; }
+engine::Vec2 DesktopInput::ReadCameraRotateInput() {
+  if (Paused()) return {};
+  return {In().GetAxis("Mouse X"), In().GetAxis("Mouse Y")};
+}
 
 engine::Vec2 DesktopInput::ReadMiniGameCameraRotateInput() { return ReadCameraRotateInput(); }
 
-bool DesktopInput::ReadJumpButton() { return In().GetKey(Key::Space); }
+bool DesktopInput::ReadJumpButton() { return !Paused() && Keys().Held(In(), BindAction::Jump); }
 
-bool DesktopInput::ReadFastRunButton() { return In().GetKey(Key::LeftShift); }
+bool DesktopInput::ReadFastRunButton() { return !Paused() && Keys().Held(In(), BindAction::Run); }
 
-bool DesktopInput::ReadFirstAttackButton() { return In().GetKeyDown(Key::Q) || _firstAbilityButtonClicked; }
+bool DesktopInput::ReadFirstAttackButton() {
+  return !Paused() && (Keys().Down(In(), BindAction::Use) || _firstAbilityButtonClicked);
+}
 
-bool DesktopInput::ReadFirstAttackButtonHold() { return _firstAbilityButtonHolded || In().GetKey(Key::Q); }
+bool DesktopInput::ReadFirstAttackButtonHold() {
+  return !Paused() && (_firstAbilityButtonHolded || Keys().Held(In(), BindAction::Use));
+}
 
-bool DesktopInput::ReadSecondAttackButton() { return In().GetKeyDown(Key::E) || _secondAbilityButtonClicked; }
+bool DesktopInput::ReadSecondAttackButton() {
+  return !Paused() && (Keys().Down(In(), BindAction::Second) || _secondAbilityButtonClicked);
+}
 
-bool DesktopInput::ReadSecondAttackButtonHold() { return _secondAbilityButtonHolded || In().GetKey(Key::E); }
+bool DesktopInput::ReadSecondAttackButtonHold() {
+  return !Paused() && (_secondAbilityButtonHolded || Keys().Held(In(), BindAction::Second));
+}
 
 bool DesktopInput::ClickRay(engine::RaycastHit& hit, float maxHitDistance, int layerMask) {
   hit = {};
-  if (!In().GetMouseButtonDown(0)) return false;
+  if (Paused() || !In().GetMouseButtonDown(0)) return false;
   engine::Camera* cam = engine::Camera::main();
   if (!cam) return false;
   engine::Ray ray = cam->ScreenPointToRay(In().mousePosition());

@@ -10,6 +10,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "game/player/DesktopInput.h"
+#include "game/shell/ComfortSettings.h"
 #include "game/shell/PlatformControll.h"
 
 using namespace engine;
@@ -60,6 +61,8 @@ void FirstPersonCharacterLookInput::Update() {
 
   float pitch = r.y * mouseSensitivity.y * _sencScale;
   if (invertLook) pitch = -pitch;
+  // The player's own choice turns the vertical look over once more.
+  if (ComfortSettings::Get().invertLook()) pitch = -pitch;
   if (pitch != 0) _pitch = std::clamp(_pitch + pitch, PITCH_LIMIT_MIN, PITCH_LIMIT_MAX);
 }
 

@@ -51,11 +51,11 @@ bool MobileInput::JoystickTouched() const {
 
 engine::Vec2 MobileInput::ReadMovementInput() {
   const engine::OnScreenJoystick* j = _joystick.Get();
-  if (!j) return {};
+  if (!j || engine::Time::paused()) return {};
   return {RoundToTenth(j->Horizontal()), RoundToTenth(j->Vertical())};
 }
 
-bool MobileInput::MovementButtonsPressed() { return JoystickTouched(); }
+bool MobileInput::MovementButtonsPressed() { return !engine::Time::paused() && JoystickTouched(); }
 
 engine::Vec2 MobileInput::ReadCameraRotateInput() {
   const engine::Input& in = In();
@@ -66,6 +66,7 @@ engine::Vec2 MobileInput::ReadCameraRotateInput() {
     return {};
   }
   engine::Vec2 result;
+  if (engine::Time::paused()) return result;
   bool stickTouched = JoystickTouched();
   for (const engine::Touch& t : in.touches()) {
     bool inLookRegion = t.position.x > LOOK_REGION_MIN_X || (t.position.y > LOOK_REGION_MIN_Y && !stickTouched);
@@ -79,6 +80,7 @@ engine::Vec2 MobileInput::ReadCameraRotateInput() {
 
 engine::Vec2 MobileInput::ReadMiniGameCameraRotateInput() {
   const engine::Input& in = In();
+  if (engine::Time::paused()) return {};
   int halfWidth = static_cast<int>(in.screenSize().x) / 2;
   for (const engine::Touch& t : in.touches())
     if (t.position.x < halfWidth) return Swipe(t);
@@ -95,9 +97,11 @@ bool MobileInput::ReadTagOnClick(engine::RaycastHit& hit, float, const std::stri
   return false;
 }
 
-bool MobileInput::ReadSecondAttackButtonHold() { return _secondAbilityButtonHolded || In().GetKey(engine::Key::E); }
+bool MobileInput::ReadSecondAttackButtonHold() {
+  return !engine::Time::paused() && (_secondAbilityButtonHolded || In().GetKey(engine::Key::E));
+}
 
 bool MobileInput::ReadFastRunButton() {
   auto* body = LinkToPlayerInScene::Player();
-  return body && body->timeToRun() >= FAST_RUN_AFTER;
+  return !engine::Time::paused() && body && body->timeToRun() >= FAST_RUN_AFTER;
 }

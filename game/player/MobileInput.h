@@ -8,6 +8,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/OnScreenJoystick.h"
 #include "game/player/ButtonActionsHandler.h"
@@ -37,12 +38,13 @@ class MobileInput : public IMovementInput {
   engine::Vec2 ReadMiniGameCameraRotateInput() override;
   bool ReadLayerOnClick(engine::RaycastHit& hit, float maxHitDistance, int layerMask) override;
   bool ReadTagOnClick(engine::RaycastHit& hit, float maxHitDistance, const std::string& tag) override;
-  bool ReadJumpButton() override { return _isJumpButtonClicked; }
+  bool ReadJumpButton() override { return !engine::Time::paused() && _isJumpButtonClicked; }
   bool ReadFastRunButton() override;
   bool MovementButtonsPressed() override;
-  bool ReadFirstAttackButton() override { return _firstAbilityButtonClicked; }
-  bool ReadFirstAttackButtonHold() override { return _firstAbilityButtonHolded; }
-  bool ReadSecondAttackButton() override { return _secondAbilityButtonClicked; }
+  // While the game is paused every read is neutral (see DesktopInput).
+  bool ReadFirstAttackButton() override { return !engine::Time::paused() && _firstAbilityButtonClicked; }
+  bool ReadFirstAttackButtonHold() override { return !engine::Time::paused() && _firstAbilityButtonHolded; }
+  bool ReadSecondAttackButton() override { return !engine::Time::paused() && _secondAbilityButtonClicked; }
   bool ReadSecondAttackButtonHold() override;
   bool ButtonsIsDisabled() const override { return _buttonsIsDisabled; }
   void SetButtonsIsDisabled(bool value) override { _buttonsIsDisabled = value; }

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "game/shell/ApplicationManager.h"
 #include "game/shell/PlatformControll.h"
+#include "game/ui/KeyRebinder.h"
 
 using namespace engine;
 
@@ -84,6 +85,8 @@ void MouseDisableButton::Start() {
 
 void MouseDisableButton::Update() {
   if (!Engine::Get().input().GetKeyDown(Key::Tab)) return;
+  // A key being chosen on the settings' keys page is not a cursor toggle.
+  if (KeyRebinder::CapturingKeys()) return;
   PlatformControll* pc = PlatformControll::Instance();
   IMovementInput* source = pc ? pc->movementInput() : nullptr;
   if (source && source->ButtonsIsDisabled()) return;

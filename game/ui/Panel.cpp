@@ -28,7 +28,8 @@ void Panel::Init(FirstPersonCharacterLookInput* cameraController, PanelManager* 
 void Panel::Active() {
   _closing = false;
   gameObject().SetActive(true);
-  if (_canvasGroup) DoFade(*_canvasGroup, 1, _duration);
+  // Real time: a panel opened over a paused or frozen game must still show.
+  if (_canvasGroup) DoFade(*_canvasGroup, 1, _duration).SetUpdate(true);
   if (_cameraController) _cameraController->DisableCameraRotate();
   ADSManager::adsBlocked = true;
 }
@@ -44,7 +45,7 @@ void Panel::Deactive() {
     if (self && self->panelManager) self->panelManager->UnloadPanel(self.Get(), self->_hashKey, false);
   };
   if (_canvasGroup)
-    _tween = DoFade(*_canvasGroup, 0, _duration).OnComplete(unload);
+    _tween = DoFade(*_canvasGroup, 0, _duration).SetUpdate(true).OnComplete(unload);
   else
     unload();
   if (_cameraController) _cameraController->EnableCameraRotate();

@@ -85,3 +85,9 @@ void PanelManager::UnloadPanel(Panel* panel, const std::string& key, bool) {
   _activePanels.erase(key);
   if (panel) SceneObject::Destroy(&panel->gameObject());
 }
+
+Panel* PanelManager::OpenPanel() const {
+  for (const auto& [key, panel] : _activePanels)
+    if (Panel* p = panel.Get(); p && !p->isClosing()) return p;
+  return nullptr;
+}

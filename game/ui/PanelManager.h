@@ -27,6 +27,8 @@ class PanelManager : public engine::Component {
   // The new panel's key; empty when the type has no template (the open panel is closed all the same).
   std::string ShowPanel(EPanelType PanelType);
   Panel* GetActivePanel(const std::string& panelKey) const;
+  // The open panel that is not on its way out, or null.
+  Panel* OpenPanel() const;
   void UnloadPanel(Panel* panel, const std::string& key, bool isMainMenu);
   static std::string GenerateKey(int length);
 

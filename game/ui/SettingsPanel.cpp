@@ -2,13 +2,16 @@
 
 #include <charconv>
 
-#include "engine/data/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/data/Fields.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/audio/AudioManager.h"
 #include "game/player/FirstPersonCharacterLookInput.h"
+#include "game/shell/ApplicationManager.h"
 #include "game/shell/LocalizationApplication.h"
 #include "game/shell/SaveSystem.h"
 
@@ -28,6 +31,21 @@ void SettingsPanel::Fields(FieldVisitor& v) {
   v("_mainMenuButton", _mainMenuButton);
   v("_sensSlider", _sensSlider);
   v("_musicSlider", _musicSlider);
+  v("_tabButtons", _tabButtons);
+  v("_pages", _pages);
+  if (v.reading() && _tabButtons.size() != _pages.size())
+    v.context().Fail("_tabButtons and _pages must have one entry each per page");
+}
+
+void SettingsPanel::ShowPage(size_t index) {
+  if (index >= _pages.size()) return;
+  _page = index;
+  for (size_t i = 0; i < _pages.size(); ++i) {
+    if (SceneObject* page = _pages[i].Get()) page->SetActive(i == index);
+    if (Button* tab = _tabButtons[i].Get())
+      if (Image* image = tab->gameObject().GetComponent<Image>())
+        image->SetColor(i == index ? Color{0.62f, 0.36f, 0.16f, 0.95f} : Color{0.22f, 0.18f, 0.15f, 0.95f});
+  }
 }
 
 std::string SettingsPanel::FloatText(float value) {
@@ -75,6 +93,26 @@ void SettingsPanel::Start() {
   Subscribe(_trButton.Get(), language(LocalizationApplication::TR));
   Subscribe(_esButton.Get(), language(LocalizationApplication::ES));
   Subscribe(_deButton.Get(), language(LocalizationApplication::DE));
+
+  for (size_t i = 0; i < _tabButtons.size(); ++i)
+    Subscribe(_tabButtons[i].Get(), [this, i] {
+      ShowPage(i);
+      if (AudioManager* audio = AudioManager::Instance()) audio->PlayEffect(CLICK_SOUND);
+    });
+  // Keys only mean something with the keyboard-and-mouse controls.
+  ApplicationManager* app = ApplicationManager::Instance();
+  const bool touch = app ? app->IsMobile() : ApplicationManager::launchPlatform == Platform::Mobile;
+  if (touch && KEYS_PAGE < _tabButtons.size())
+    if (Button* keysTab = _tabButtons[KEYS_PAGE].Get()) {
+      keysTab->gameObject().SetActive(false);
+      // The other tabs close up around the middle.
+      const float spread = _tabButtons.size() > 2 ? 180.0f : 0.0f;
+      for (size_t i = 0; i < KEYS_PAGE; ++i)
+        if (Button* tab = _tabButtons[i].Get())
+          if (auto* rt = tab->gameObject().GetComponent<RectTransform>())
+            rt->SetAnchoredPosition({(i == 0 ? -spread : spread), rt->anchoredPosition().y});
+    }
+  ShowPage(0);
 }
 
 void SettingsPanel::OnDestroy() {

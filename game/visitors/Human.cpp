@@ -17,6 +17,7 @@
 #include "game/visitors/HumanAnimationController.h"
 #include "game/visitors/HumansSpawner.h"
 #include "game/visitors/PlayerHealthManager.h"
+#include "game/ui/CaptionsView.h"
 
 using namespace engine;
 
@@ -80,6 +81,7 @@ void Human::MoveToKiosk(Vec3 kioskPosition) {
 Sequence Human::TalkWithPlayer() {
   SetMove(false);
   transform().SetEulerAngles(FACING_WINDOW_EULER);
+  CaptionsView::Say(CaptionsView::VISITOR, transform().position());
   co_await WaitUntil([this] {
     RaycastInteractor* r = _interactor.Get();
     return r && r->playerLookToWindow();

@@ -11,6 +11,7 @@
 #include "game/devices/DoorLock.h"
 #include "game/devices/SecureDisplayManager.h"
 #include "game/visitors/PlayerHealthManager.h"
+#include "game/ui/CaptionsView.h"
 
 LO_REGISTER_COMPONENT(KnockOnTheDoor);
 
@@ -64,6 +65,11 @@ void KnockOnTheDoor::SetEnemyActive(bool active) {
   if (SceneObject* e = _enemy.Get()) e->SetActive(active);
 }
 
+Vec3 KnockOnTheDoor::knockPoint() const {
+  const Transform* from = _knockPoint ? _knockPoint.Get() : (_door ? &_door->transform() : nullptr);
+  return from ? from->position() : transform().position();
+}
+
 void KnockOnTheDoor::PlayKnock() {
   AudioManager* audio = AudioManager::Instance();
   if (!audio) {
@@ -71,10 +77,12 @@ void KnockOnTheDoor::PlayKnock() {
     return;
   }
   const Transform* from = _knockPoint ? _knockPoint.Get() : (_door ? &_door->transform() : nullptr);
-  if (from)
+  if (from) {
     audio->PlayEffectAt(KNOCK_SOUND, from->position());
-  else
+    CaptionsView::Say(CaptionsView::KNOCK, from->position());
+  } else {
     audio->PlayEffect(KNOCK_SOUND);
+  }
 }
 
 Sequence KnockOnTheDoor::Knock() {
@@ -101,6 +109,7 @@ Sequence KnockOnTheDoor::Knock() {
 Sequence KnockOnTheDoor::LaunchFire() {
   if (!_fire) co_return;
   _fire->SetActive(true);
+  CaptionsView::Say(CaptionsView::FIRE, _fire->transform().position());
   float clock = 0;
   while (FireActive() && clock < KNOCK_EVENT_TIME) {
     clock += Time::deltaTime();
@@ -126,6 +135,8 @@ Sequence KnockOnTheDoor::LaunchEnemy() {
     // It gets in.
     SetEnemyActive(true);
     if (_door && !_door->isOpen()) _door->OpenOrCloseDoor();
+    // Only now: before it gets in, the knocks alone must not tell the creature from a fire.
+    if (_enemy) CaptionsView::Say(CaptionsView::CREATURE, _enemy->transform().position());
     if (PlayerHealthManager* health = _playerHealthManager.Get()) {
       Transform* cause = _enemy ? &_enemy->transform() : nullptr;
       health->SlowDieFromEnemy(cause);

@@ -10,6 +10,7 @@
 // Up to three knocks sound, 1 s, 11 s and 21 s into the event, from the door;
 // none while the door stands open, and none once neither threat is showing.
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Sequence.h"
@@ -54,6 +55,8 @@ class KnockOnTheDoor : public engine::Component {
   float timer() const { return _timer; }
   // The creature's sequence is running (its 30 s window and the 5 s after).
   bool enemyWaiting() const { return _enemySequence.IsRunning(); }
+  // Where the knocks are heard from (the knock point, else the door).
+  engine::Vec3 knockPoint() const;
 
  private:
   void Enable() { _isEnabled = true; }

@@ -7,6 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "game/audio/AudioManager.h"
 #include "game/visitors/ScreamAnimator.h"
+#include "game/ui/CaptionsView.h"
 
 LO_REGISTER_COMPONENT(Scream);
 
@@ -50,6 +51,7 @@ Sequence Fright(Scream* self, Ref<Transform> head, Vec3 headRotation, Ref<Scream
     audio->PlayEffect("Scary");
   else
     Log::Error("Scream", "no AudioManager to play \"Scary\"");
+  CaptionsView::Say(CaptionsView::SCREAM, self->transform().position());
   co_await Wait(HEAD_TURN_TIME);
   if (animator) animator->SetEnabled(true);
   lunge();

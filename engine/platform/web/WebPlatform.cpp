@@ -229,8 +229,18 @@ void WebPlatform::PumpEvents(Engine& engine, bool inputToo) {
   Input& in = engine.input();
   UpdateSize(engine);
   ApplyCursor(in);
-  // Pointer lock ended by the browser (Escape): the game asks again on the next click.
-  if (_appliedLock == 1 && !_pointerLocked) _appliedLock = -1;
+  // Pointer lock ended by the browser (Escape): the game asks again on the next
+  // click. The browser keeps that Escape to itself, so the game is told of it
+  // here: it is the player's request to pause, as Escape is everywhere else.
+  if (_appliedLock == 1 && !_pointerLocked) {
+    _appliedLock = -1;
+    WebInputEvent escape;
+    escape.kind = WebInputEvent::Kind::KeyDown;
+    escape.code = "Escape";
+    _queue.push_back(escape);
+    escape.kind = WebInputEvent::Kind::KeyUp;
+    _queue.push_back(escape);
+  }
   if (inputToo) _input.Apply(_queue, in);
   _queue.clear();
 }

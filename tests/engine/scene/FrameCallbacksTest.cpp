@@ -74,3 +74,42 @@ TEST(FrameCallbacks, EveryDeclaredOrInheritedCallbackRunsEachFrame) {
 }
 
 }  // namespace
+
+namespace {
+// Counts its hooks; the first one's PreUpdate makes many more services, as a
+// trigger callback starting the first tween of a run does.
+struct Counting : Subsystem {
+  int preUpdates = 0, endFrames = 0;
+  void PreUpdate(float, float) override { ++preUpdates; }
+  void EndFrame() override { ++endFrames; }
+};
+template <int N>
+struct Made : Counting {
+  int Order() const override { return -N; }  // each sorts before the ones already there
+};
+struct Maker : Counting {
+  void PreUpdate(float dt, float u) override {
+    Counting::PreUpdate(dt, u);
+    if (preUpdates != 1) return;
+    Engine& e = Engine::Get();
+    e.GetSubsystem<Made<1>>(), e.GetSubsystem<Made<2>>(), e.GetSubsystem<Made<3>>(), e.GetSubsystem<Made<4>>();
+    e.GetSubsystem<Made<5>>(), e.GetSubsystem<Made<6>>(), e.GetSubsystem<Made<7>>(), e.GetSubsystem<Made<8>>();
+  }
+};
+}  // namespace
+
+TEST(FrameCallbacksTest, ServicesMadeInsideAHookAreUsableAtOnceAndJoinTheNextHook) {
+  Engine engine;
+  engine.CreateEmptyScene("s");
+  Maker& maker = engine.GetSubsystem<Maker>();
+  engine.Frame(1.0f / 60);
+  // Made in the middle of the PreUpdate walk: not walked again in it, but in
+  // every hook after it, and the maker itself ran exactly once.
+  EXPECT_EQ(maker.preUpdates, 1);
+  EXPECT_EQ(engine.GetSubsystem<Made<8>>().preUpdates, 0);
+  EXPECT_EQ(engine.GetSubsystem<Made<8>>().endFrames, 1);
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(maker.preUpdates, 2);
+  EXPECT_EQ(engine.GetSubsystem<Made<1>>().preUpdates, 1);
+  EXPECT_EQ(engine.GetSubsystem<Made<8>>().endFrames, 2);
+}

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "game/player/FirstPersonCharacterLookInput.h"
 #include "game/player/PlayerFactory.h"
+#include "game/shell/ComfortSettings.h"
 #include "tests/game/player/ControlsFixture.h"
 #include "tests/support/ScriptedInput.h"
 
@@ -137,4 +138,24 @@ TEST_F(LookTest, TouchSwipesTurnThroughTheRealSource) {
   // Ten frames of 10 px: input 2 each, half of it with the defaults.
   EXPECT_NEAR(Heading(body->transform()) - heading, 10, 1e-3f);
   EXPECT_NEAR(look->pitch(), -10, 1e-4f);
+}
+
+TEST_F(LookTest, ThePlayersInvertedLookTurnsTheVerticalAxisOverAndIsKept) {
+  // The same upward swipe, with the comfort setting off and on.
+  auto pitchAfterSwipeUp = [&] {
+    const float before = look->pitch();
+    Look({0, 20});
+    return look->pitch() - before;
+  };
+  ComfortSettings::Get().SetInvertLook(false);
+  const float normal = pitchAfterSwipeUp();
+  ASSERT_LT(normal, 0) << "a swipe up looks up (pitch counts down)";
+  ComfortSettings::Get().SetInvertLook(true);
+  EXPECT_FLOAT_EQ(pitchAfterSwipeUp(), -normal) << "applied at once, and only the vertical axis";
+  const float heading = Heading(body->transform());
+  Look({15, 0});
+  EXPECT_GT(Heading(body->transform()), heading) << "turning right still turns right";
+  // A new read of the preferences (the next run) keeps the choice.
+  ComfortSettings::Get().Load();
+  EXPECT_TRUE(ComfortSettings::Get().invertLook());
 }

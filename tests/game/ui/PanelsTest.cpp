@@ -87,12 +87,12 @@ TEST_F(PanelsTest, TheGearOpensTheSettingsWhichSaveTheMusicVolumeAtOnceButNeverT
   EXPECT_NE(SettingsPanel::FloatText(0.25f).find('.'), std::string::npos);
   EXPECT_EQ(SettingsPanel::FloatText(0.25f), "0.25");
 
-  Slider* sens = Child<Slider>(settings[0], "Window/SensitivitySlider");
+  Slider* sens = Child<Slider>(settings[0], "Window/PageGeneral/SensitivitySlider");
   ASSERT_NE(sens, nullptr);
   EXPECT_FLOAT_EQ(sens->value(), 0.5f);
   sens->SetValue(1.2f);
   EXPECT_FLOAT_EQ(look().GetSensValue(), 1.2f) << "the look speed changes at once";
-  Slider* music = Child<Slider>(settings[0], "Window/MusicSlider");
+  Slider* music = Child<Slider>(settings[0], "Window/PageGeneral/MusicSlider");
   music->SetValue(0.75f);
   EXPECT_FLOAT_EQ(AudioManager::Instance()->musicAudioSource()->Volume(), 0.75f);
   EXPECT_EQ(save->GiveInfo("MusicVolume", ""), "0.75");
@@ -100,7 +100,7 @@ TEST_F(PanelsTest, TheGearOpensTheSettingsWhichSaveTheMusicVolumeAtOnceButNeverT
   EXPECT_EQ(stored.find("1.2"), std::string::npos) << "the sensitivity is not saved: " << stored;
 
   // Russian from its button: stored and in force at once.
-  Button* ru = Child<Button>(settings[0], "Window/Russian");
+  Button* ru = Child<Button>(settings[0], "Window/PageGeneral/Russian");
   ASSERT_NE(ru, nullptr);
   ru->Click();
   EXPECT_EQ(session->engine().GetSubsystem<Preferences>().GetString("Lang", ""), "Russian");

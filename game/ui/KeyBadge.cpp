@@ -1,0 +1,34 @@
+#include "game/ui/KeyBadge.h"
+
+#include "engine/data/Fields.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Text.h"
+
+LO_REGISTER_COMPONENT(KeyBadge);
+
+void KeyBadge::Fields(engine::FieldVisitor& v) {
+  v("_action", _action);
+  if (!v.reading()) return;
+  for (size_t i = 0; i < KeyBindings::ACTION_COUNT; ++i)
+    if (_action == KeyBindings::ActionName(static_cast<BindAction>(i))) {
+      _bindAction = static_cast<BindAction>(i);
+      return;
+    }
+  v.context().Fail("_action \"" + _action + "\" is not an action of the keyboard controls");
+}
+
+void KeyBadge::Start() {
+  _changedSub = KeyBindings::Get().Changed.Subscribe([this] { Refresh(); });
+  Refresh();
+}
+
+void KeyBadge::OnDestroy() {
+  if (KeyBindings* k = engine::Engine::Get().FindSubsystem<KeyBindings>()) k->Changed.Unsubscribe(_changedSub);
+}
+
+void KeyBadge::Refresh() {
+  if (engine::Text* t = gameObject().GetComponent<engine::Text>())
+    t->SetText(KeyBindings::KeyLabel(KeyBindings::Get().KeyFor(_bindAction)));
+}
