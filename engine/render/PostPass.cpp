@@ -46,7 +46,7 @@ void main() {
   vec3 col;
   if (uAberration > 0.001) {
     // Red and blue pulled apart toward the edges, where the eye is not looking.
-    vec2 off = c * (0.35 + dot(c, c) * 2.0) * uAberration * 0.03;
+    vec2 off = c * (0.35 + dot(c, c) * 2.0) * uAberration * 0.014;
     col.r = texture(uTex, vUv + off).r;
     col.g = texture(uTex, vUv).g;
     col.b = texture(uTex, vUv - off).b;

@@ -241,7 +241,7 @@ TEST_F(FilmGl, ColourSplitOfAShockFadesOut) {
   cam->backgroundColor = {0, 0, 0, 1};
   film->vignette = 0;
   film->grain = 0;
-  Quad("Bar", {1.3f, 0, -2}, {0.3f, 2, 1}, {1, 1, 1, 1});
+  Quad("Bar", {1.7f, 0, -2}, {0.2f, 2, 1}, {1, 1, 1, 1});  // near the edge, where the split is widest
   film->Shock(1.0f, 100.0f);
   Frame();
   Shot("film-shock");
