@@ -33,7 +33,11 @@ def _atlas():
     a.cell("lid", 0, 0, 32, 32)
     a.cell("sauce", 128, 64, 64, 64)
     a.cell("filling", 192, 64, 64, 64)
-    a.cell("foil", 64, 96, 64, 32)
+    a.cell("foil", 64, 32, 64, 32)
+    a.cell("brass", 64, 0, 32, 32)
+    a.cell("gauge", 96, 0, 32, 32)
+    a.cell("ext", 128, 0, 64, 64)
+    a.cell("card", 192, 0, 64, 64)
     return a
 
 
@@ -97,6 +101,41 @@ def _paint(a):
     col = np.where((bits > 0.6)[..., None], np.array([0.75, 0.1, 0.08]),
                    np.where((bits < 0.35)[..., None], np.array([0.3, 0.55, 0.15]), np.array([0.55, 0.32, 0.18])))
     a.paint("filling", col.astype(np.float32), rough=0.6)
+
+    # Extinguisher: glossy red with a white instruction label facing front (-Z
+    # in the game, +Y here: a quarter turn round the lathe).
+    S, T = a.grid("ext")
+    col = np.broadcast_to(np.array([0.7, 0.04, 0.03]), S.shape + (3,)).copy()
+    label = ((np.abs(S - 0.25) < 0.1) & (T > 0.3) & (T < 0.66)).astype(np.float32)
+    col = rig.mix(col, np.array([0.92, 0.9, 0.84]), label)
+    lines = label * (np.abs(np.sin(T * math.pi * 40)) < 0.25) * (np.abs(S - 0.25) < 0.08)
+    col = rig.mix(col, np.array([0.15, 0.12, 0.1]), lines.astype(np.float32) * 0.8)
+    band = ((np.abs(S - 0.25) < 0.1) & (np.abs(T - 0.56) < 0.02)).astype(np.float32)
+    col = rig.mix(col, np.array([0.08, 0.08, 0.08]), band)
+    a.paint("ext", col, rough=0.25 + 0.5 * label)
+    S, T = a.grid("brass")
+    a.paint("brass", np.array([0.72, 0.56, 0.22]) * (0.85 + 0.15 * n(S.shape, 21, 4))[..., None], rough=0.3)
+    S, T = a.grid("gauge")
+    d = np.hypot(S - 0.5, T - 0.5)
+    col = np.where((d < 0.42)[..., None], np.array([0.94, 0.94, 0.9]), np.array([0.6, 0.6, 0.62]))
+    green = ((d < 0.36) & (d > 0.28) & (S > 0.5)).astype(np.float32)
+    col = rig.mix(col.astype(np.float32), np.array([0.1, 0.6, 0.2]), green)
+    a.paint("gauge", col, rough=0.2)
+
+    # Card reader, seen from above: dark plastic, a lit teal screen at the far
+    # end (+Y here), a grid of grey keys at the near end.
+    S, T = a.grid("card")
+    col = np.broadcast_to(np.array([0.1, 0.1, 0.11]), S.shape + (3,)).copy()
+    screen = ((S > 0.14) & (S < 0.86) & (T > 0.56) & (T < 0.9)).astype(np.float32)
+    col = rig.mix(col, np.array([0.2, 0.55, 0.4]), screen)
+    text = screen * ((np.abs(T - 0.78) < 0.025) | (np.abs(T - 0.68) < 0.02)) * (S < 0.6)
+    col = rig.mix(col, np.array([0.75, 0.95, 0.85]), text.astype(np.float32))
+    kx, ky = (S - 0.16) / 0.68 * 3, (T - 0.08) / 0.4 * 4
+    keys = ((S > 0.16) & (S < 0.84) & (T > 0.08) & (T < 0.48) & (np.fmod(kx, 1) < 0.8) & (np.fmod(ky, 1) < 0.75))
+    col = rig.mix(col, np.array([0.5, 0.5, 0.52]), keys.astype(np.float32))
+    ok = keys & (kx > 2) & (ky < 1)
+    col = rig.mix(col, np.array([0.15, 0.55, 0.15]), ok.astype(np.float32))
+    a.paint("card", col, rough=np.where(screen > 0, 0.15, 0.6))
 
     # Vegetables and the sauce bottle.
     S, T = a.grid("tomato")
@@ -290,6 +329,58 @@ def build_props(out_path, texture_folder):
     sauce = [(0.0, -0.07), (0.028, -0.07), (0.03, -0.065), (0.03, 0.05), (0.024, 0.065), (0.01, 0.075),
              (0.008, 0.1), (0.0, 0.102)]
     made.append(_lathe("SauceBottle", atlas, "sauce", sauce, 20))
+
+    # Extinguisher, as the back door's bracket holds it: the body 0.16 across
+    # and 0.46 tall round the origin, a brass valve, the lever and its grip
+    # behind, a gauge in front, the hose and horn reaching forward (+Y here).
+    def box(name, cell, size, at):
+        bm = bmesh.new()
+        bmesh.ops.create_cube(bm, size=1.0)
+        bmesh.ops.scale(bm, vec=size, verts=bm.verts)
+        bmesh.ops.translate(bm, vec=at, verts=bm.verts)
+        uvl = bm.loops.layers.uv.new("UVMap")
+        for f in bm.faces:
+            for loop in f.loops:
+                co = loop.vert.co
+                loop[uvl].uv = atlas.uv(cell, min(max((co.x - at[0]) / size[0] + 0.5, 0), 1),
+                                        min(max((co.y - at[1]) / size[1] + 0.5, 0), 1))
+        return _object(name, bm)
+
+    def forward(ob, at):
+        ob.rotation_euler = (math.radians(-90), 0, 0)  # its own Z along +Y
+        ob.location = at
+        return ob
+
+    ext = [
+        _lathe("ExtBody", atlas, "ext", [(0.0, -0.23), (0.076, -0.23), (0.08, -0.222), (0.08, 0.2), (0.072, 0.245),
+                                         (0.048, 0.268), (0.028, 0.275), (0.0, 0.275)], 28),
+        _lathe("ExtFoot", atlas, "lid", [(0.0, -0.232), (0.083, -0.232), (0.083, -0.215), (0.0, -0.215)], 28),
+        _lathe("ExtValve", atlas, "brass", [(0.0, 0.26), (0.026, 0.26), (0.026, 0.322), (0.0, 0.322)], 14),
+        box("ExtLever", "lid", (0.03, 0.15, 0.014), (0.0, -0.03, 0.345)),
+        box("ExtGrip", "lid", (0.03, 0.13, 0.012), (0.0, -0.045, 0.315)),
+        forward(_lathe("ExtGauge", atlas, "gauge", [(0.0, 0.0), (0.018, 0.0), (0.018, 0.008), (0.0, 0.008)], 16),
+                (0.0, 0.024, 0.3)),
+        forward(_lathe("ExtHose", atlas, "lid", [(0.0, 0.0), (0.009, 0.0), (0.009, 0.2), (0.0, 0.2)], 10),
+                (0.05, 0.02, 0.3)),
+        forward(_lathe("ExtHorn", atlas, "lid", [(0.0, 0.0), (0.012, 0.0), (0.03, 0.12), (0.0, 0.12)], 16),
+                (0.05, 0.21, 0.3)),
+    ]
+    made.append(_join("Extinguisher", ext))
+
+    # Card reader: 0.09 wide, 0.16 long, 0.035 thick, keys toward the player.
+    bm = bmesh.new()
+    bmesh.ops.create_cube(bm, size=1.0)
+    bmesh.ops.scale(bm, vec=(0.09, 0.16, 0.035), verts=bm.verts)
+    bmesh.ops.bevel(bm, geom=list(bm.edges), offset=0.004, segments=2, affect='EDGES')
+    uvl = bm.loops.layers.uv.new("UVMap")
+    for f in bm.faces:
+        for loop in f.loops:
+            co = loop.vert.co
+            top = f.normal.z > 0.7
+            u = co.x / 0.09 + 0.5 if top else 0.02
+            v = co.y / 0.16 + 0.5 if top else 0.02
+            loop[uvl].uv = atlas.uv("card", min(max(u, 0), 1), min(max(v, 0), 1))
+    made.append(_object("CardReader", bm))
 
     for ob in made:
         ob.data.materials.clear()

@@ -144,7 +144,8 @@ TEST_F(ModelMeshTest, PropsFitTheCollidersOfTheirItems) {
       {"Lavash", {0.3f, 0.03f, 0.3f}},        {"MeatTray", {0.18f, 0.05f, 0.12f}},
       {"Tomato", {0.08f, 0.08f, 0.08f}},      {"Onion", {0.08f, 0.09f, 0.08f}},
       {"Cucumber", {0.05f, 0.2f, 0.05f}},     {"SauceBottle", {0.06f, 0.2f, 0.06f}},
-      {"ShawarmaWrap", {0.23f, 0.08f, 0.08f}},
+      {"ShawarmaWrap", {0.23f, 0.08f, 0.08f}}, {"CardReader", {0.09f, 0.035f, 0.16f}},
+      {"Extinguisher", {0.17f, 0.6f, 0.45f}},  // the lever and the horn reach past its collider, as they did
   };
   for (const Case& c : cases) {
     MeshRenderer* r = Renderer("models/props.glb", c.mesh);
