@@ -20,8 +20,11 @@ echo "assets/                $(mb "$assets")"
 echo "generated assets       $(mb "$generated")"
 echo "in all                 $(mb "$total") of 10 MB"
 echo
-echo "biggest parts:"
-{ du -ab assets "$build/generated-assets" | awk -F'\t' '{ print $1 "\t" $2 }'; } |
-  sort -rn | awk -F'\t' 'NR > 1' | grep -v -E '\t(assets|'"$build"'/generated-assets)$' | head -12 |
+echo "biggest files:"
+find assets "$build/generated-assets" -type f -printf '%s\t%p\n' | sort -rn | head -12 |
   awk -F'\t' '{ printf "  %8.0f KB  %s\n", $1 / 1024, $2 }'
+echo "by folder:"
+for d in assets/* "$build"/generated-assets/*; do
+  [ -d "$d" ] && printf '  %8.0f KB  %s\n' "$(( $(du -sb "$d" | cut -f1) / 1024 ))" "$d"
+done | sort -rn
 [ "$total" -le $((10 * 1048576)) ]

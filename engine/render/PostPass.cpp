@@ -58,12 +58,25 @@ void main() {
   col *= 1.0 - uVignette * smoothstep(0.25, 1.25, dot(e, e));
   // Grain that changes 24 times a second, like film, strongest in the mid tones.
   float luma = dot(col, vec3(0.299, 0.587, 0.114));
-  float n = hash12(gl_FragCoord.xy + floor(uTime * 24.0) * vec2(37.0, 113.0)) - 0.5;
+  // (Cycled over 97 film frames: small offsets keep the hash exact all night long.)
+  float n = hash12(gl_FragCoord.xy + mod(floor(uTime * 24.0), 97.0) * vec2(37.0, 113.0)) - 0.5;
   col += n * uGrain * (0.25 + 0.75 * smoothstep(0.0, 0.35, luma) * (1.0 - smoothstep(0.6, 1.0, luma)));
   col += (hash12(gl_FragCoord.yx * 1.37) - 0.5) / 255.0;   // keeps dark gradients from banding
   fragColor = vec4(clamp(col, 0.0, 1.0), 1.0);
 }
 )";
+
+bool g_floatOnSoftware = false;
+
+// A rasteriser on the processor packs and unpacks float pixels one by one: a
+// float target costs it several times what the pass itself does.
+bool SoftwareRasteriser() {
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!r) return false;
+  for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+    if (std::strstr(r, name)) return true;
+  return false;
+}
 
 bool HasExtension(const char* name) {
   GLint n = 0;
@@ -97,8 +110,9 @@ GlRenderTarget* PostPass::Target(int width, int height) {
   if (!_formatChosen) {
     // The first format the device can draw into, tried once.
     _formatChosen = true;
-    bool floats = HasExtension("GL_EXT_color_buffer_float");
-    bool halves = floats || HasExtension("GL_EXT_color_buffer_half_float");
+    bool allowFloat = g_floatOnSoftware || !SoftwareRasteriser();
+    bool floats = allowFloat && HasExtension("GL_EXT_color_buffer_float");
+    bool halves = allowFloat && (floats || HasExtension("GL_EXT_color_buffer_half_float"));
     GLenum tries[3];
     int count = 0;
     if (floats) tries[count++] = GL_R11F_G11F_B10F;
@@ -117,6 +131,8 @@ GlRenderTarget* PostPass::Target(int width, int height) {
   }
   return _target.Ensure(width, height, _format) ? &_target : nullptr;
 }
+
+void PostPass::SetFloatOnSoftware(bool on) { g_floatOnSoftware = on; }
 
 void PostPass::Apply(const PostProcess& s, int width, int height, float time, GLuint emptyVao) {
   _program.Use();

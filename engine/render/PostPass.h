@@ -3,7 +3,9 @@
 // into and the one full-screen pass that puts it on the screen. The target
 // keeps light brighter than white where the device can render to floating
 // point (R11G11B10F, else RGBA16F), so the tone curve has highlights to roll
-// off; elsewhere it is 8 bits a channel and the curve leaves white alone.
+// off; elsewhere it is 8 bits a channel and the curve leaves white alone. A
+// software rasteriser (llvmpipe and the like) gets 8 bits too: floats cost it
+// far more than the pass.
 #include <GLES3/gl3.h>
 
 #include "engine/render/GlProgram.h"
@@ -24,6 +26,10 @@ class PostPass {
   // Draws the target through the film look into what is bound now, over a
   // viewport of width x height (the screen).
   void Apply(const PostProcess& settings, int width, int height, float time, GLuint emptyVao);
+
+  // Float targets on a software rasteriser too (tests of the float path;
+  // measuring it). Before the first frame.
+  static void SetFloatOnSoftware(bool on);
 
   // The internal format the target uses (GL_R11F_G11F_B10F, GL_RGBA16F or GL_RGBA8).
   GLenum format() const { return _format; }

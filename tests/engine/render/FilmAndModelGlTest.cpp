@@ -20,6 +20,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelMeshes.h"
+#include "engine/render/PostPass.h"
 #include "engine/render/PostProcess.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenEffect.h"
@@ -42,6 +43,7 @@ class FilmGl : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    PostPass::SetFloatOnSoftware(true);  // the float path is the one with highlights to test
     platform = new SdlPlatform();
     SdlPlatform::Options o;
     o.width = W;
@@ -53,6 +55,7 @@ class FilmGl : public ::testing::Test {
     }
   }
   static void TearDownTestSuite() {
+    PostPass::SetFloatOnSoftware(false);
     delete platform;
     platform = nullptr;
   }
