@@ -1,8 +1,11 @@
 // Pictures of the same views of the real game, made the same way every time
 // (fixed seed, fixed 1/60 s steps, scripted look), so that two builds of the
 // renderer can be compared picture by picture:
-//   bench_render_views --out DIR             writes street, kiosk, nightvision,
-//                                            creature and screamer .png
+//   bench_render_views --out DIR [--assets A] writes street, kiosk, nightvision,
+//                                            creature, screamer, loading and the items in
+//                                            the hand (hand_*.png); with --assets,
+//                                            the game's assets are looked for in A
+//                                            first (an older copy, to compare)
 //   bench_render_views --compare DIR_A DIR_B per view: mean and largest
 //                                            difference, share of pixels off by
 //                                            more than 8, and a diff_*.png in DIR_B
@@ -35,7 +38,10 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/data/SceneLoader.h"
 #include "game/devices/SecureDisplayManager.h"
+#include "game/kiosk/CollectItem.h"
+#include "game/kiosk/RaycastInteractor.h"
 #include "game/visitors/EnemyUnderGround.h"
 #include "game/visitors/Scream.h"
 
@@ -45,6 +51,7 @@ using namespace engine;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
+std::string g_assets;  // looked in first, when set
 
 struct Run {
   std::unique_ptr<lastorder::Session> session;
@@ -52,7 +59,8 @@ struct Run {
   Engine& e() { return session->engine(); }
   Scene& scene() { return *e().activeScene(); }
 
-  bool Start(bool insideKiosk) {
+  // `loading`: where to write a picture of the loading view on the way (none if empty).
+  bool Start(bool insideKiosk, const fs::path& loading = {}) {
     data = fs::temp_directory_path() / ("lo_views_" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
@@ -63,13 +71,17 @@ struct Run {
     o.height = kHeight;
     o.controls = "desktop";
     o.dataDir = data.string();
+    o.assetsDir = g_assets;
     session = std::make_unique<lastorder::Session>(o);
     std::string error;
     if (!session->Start(error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return false;
     }
-    for (int i = 0; i < 600 && !session->MainSceneReady(); ++i) Frame();
+    for (int i = 0; i < 600 && !session->MainSceneReady(); ++i) {
+      if (i == 20 && !loading.empty()) Shot(loading);
+      Frame();
+    }
     return session->MainSceneReady();
   }
   ~Run() {
@@ -129,12 +141,34 @@ int Shoot(const fs::path& out) {
   Log::SetQuiet(true);
   bool ok = true;
   {
-    Run r;  // a new player in the street by the kiosk
-    ok = r.Start(false) && (r.Frames(120), r.Shot(out / "street.png")) && ok;
+    Run r;  // a new player in the street by the kiosk (and the loading view before it)
+    ok = r.Start(false, out / "loading.png") && (r.Frames(120), r.Shot(out / "street.png")) && ok;
   }
   {
     Run r;  // a returning player inside the kiosk
     ok = r.Start(true) && (r.Frames(120), r.Shot(out / "kiosk.png")) && ok;
+  }
+  // A returning player inside the kiosk, holding an item (put in the hand as the look ray does).
+  for (const char* item : {"cola", "coffee", "lavash", "meat"}) {
+    Run r;
+    if (!r.Start(true)) {
+      ok = false;
+      continue;
+    }
+    auto* ray = r.scene().FindComponent<RaycastInteractor>();
+    SceneObject* o = SceneLoader::Instantiate(TemplateRef{std::string("templates/items/") + item + ".json"},
+                                              Camera::main()->transform().position(), Quat::Identity(), r.scene());
+    auto* collect = o ? o->GetComponent<CollectItem>() : nullptr;
+    if (!ray || !collect) {
+      std::fprintf(stderr, "cannot put %s in the hand\n", item);
+      ok = false;
+      continue;
+    }
+    r.Frames(2);
+    collect->GiveRaycaster(ray);
+    collect->TakeToHand();
+    r.Frames(60);
+    ok = r.Shot(out / (std::string("hand_") + item + ".png")) && ok;
   }
   {
     Run r;  // the security monitor's camera view with night vision on
@@ -184,6 +218,13 @@ int Shoot(const fs::path& out) {
         r.Frames(2);
         r.LookAt(scream->transform().position() + Vec3{0, 1.5f, 0}, 90);
         ok = r.Shot(out / "screamer.png") && ok;
+        // The fright itself, in front of the player: the head turn, then a moment into the lunge.
+        Transform& cam = Camera::main()->transform();
+        Vec3 ahead = cam.position() + Vec3{cam.forward().x, 0, cam.forward().z}.Normalized() * 3.5f;
+        scream->transform().SetPosition({ahead.x, 0.05f, ahead.z});
+        scream->Play();
+        r.Frames(95);
+        ok = r.Shot(out / "screamer_lunge.png") && ok;
       } else {
         std::fprintf(stderr, "no screamer in the scene\n");
         ok = false;
@@ -232,7 +273,8 @@ int Compare(const fs::path& a, const fs::path& b) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 2 && args[0] == "--out") return Shoot(args[1]);
+  if (args.size() == 4 && args[0] == "--out" && args[2] == "--assets") g_assets = args[3];
+  if ((args.size() == 2 || (args.size() == 4 && !g_assets.empty())) && args[0] == "--out") return Shoot(args[1]);
   if (args.size() == 3 && args[0] == "--compare") return Compare(args[1], args[2]);
   std::fprintf(stderr, "usage: %s --out DIR | --compare DIR_A DIR_B\n", argv[0]);
   return 2;

@@ -5,7 +5,8 @@
 // The parent process runs children in turns (bare, game, bare, game, ...), each
 // in its own process so that its peak memory is its own, and prints per figure
 // the median over the rounds:
-//   frame            game median frame / bare median frame
+//   frame            game median frame / bare median frame (and the same
+//                    with the film look switched off, in the same round)
 //   worst / median   the slowest frame of steady play over the game's median
 //   first frames     the slowest frame from the first main-scene frame to the
 //                    start of steady play, over the steady median
@@ -42,6 +43,7 @@
 #include "app/Runner.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/PostProcess.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
@@ -162,8 +164,9 @@ int RunBare(const Args& a) {
 // The real game in its window, as the player runs it, but without the 60 fps
 // cap: a player in the street, turning slowly (the view passes the street, the
 // kiosk and the lamps).
-int RunGame(const Args& a, bool headless) {
+int RunGame(const Args& a, bool headless, bool film = true) {
   engine::Log::SetQuiet(true);
+  engine::PostProcess::SetAllowed(film);
   namespace fs = std::filesystem;
   fs::path data = fs::temp_directory_path() / ("lo_bench_windowed_" + std::to_string(::getpid()));
   fs::remove_all(data);
@@ -303,6 +306,12 @@ int RunParent(const char* self, const Args& a) {
       std::fprintf(stderr, "the game failed\n");
       return 1;
     }
+    std::map<std::string, double> plain;
+    if (!RunChild(self, a, "game-nofilm", plain)) {
+      std::fprintf(stderr, "the game without the film look failed\n");
+      return 1;
+    }
+    figures["frame game/bare, film look off"].push_back(plain["median_ms"] / bare["median_ms"]);
     std::map<std::string, double> headless;
     if (!RunChild(self, a, "headless", headless)) {
       std::fprintf(stderr, "the headless game failed\n");
@@ -357,5 +366,6 @@ int main(int argc, char** argv) {
   if (a.role == "bare") return RunBare(a);
   if (a.role == "game") return RunGame(a, false);
   if (a.role == "headless") return RunGame(a, true);
+  if (a.role == "game-nofilm") return RunGame(a, false, false);
   return RunParent(argv[0], a);
 }

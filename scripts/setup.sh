@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libgles2-mesa-dev libegl1-mesa-dev
-  libbullet-dev libopenal-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
+  libbullet-dev libopenal-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core fonts-bebas-neue
   libmpg123-dev libcurl4-openssl-dev libvorbis-dev zlib1g-dev python3-fonttools
   libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev

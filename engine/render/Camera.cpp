@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/data/Fields.h"
+#include "engine/render/PostProcess.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/ScreenEffect.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -62,7 +63,10 @@ void Camera::AllCameras(std::vector<Camera*>& out) {
 bool Camera::coversPicture() const {
   if (clearFlags == CameraClearFlags::Background || clearFlags == CameraClearFlags::SolidColor) return true;
   const ScreenEffect* fx = gameObject().GetComponent<ScreenEffect>();
-  return fx && fx->isActiveAndEnabled();
+  if (fx && fx->isActiveAndEnabled()) return true;
+  // The film look draws offscreen from a cleared picture too (screen cameras only).
+  const PostProcess* film = HasTarget() ? nullptr : gameObject().GetComponent<PostProcess>();
+  return film && film->isActiveAndEnabled() && PostProcess::allowed();
 }
 
 Vec2 Camera::pixelSize() const {

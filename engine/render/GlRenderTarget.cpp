@@ -12,12 +12,17 @@ void GlRenderTarget::Release() {
   _w = _h = 0;
 }
 
-bool GlRenderTarget::Ensure(int w, int h) {
-  if (_fbo && w == _w && h == _h) return true;
+bool GlRenderTarget::Ensure(int w, int h, GLenum colorFormat) {
+  if (_fbo && w == _w && h == _h && colorFormat == _format) return true;
   Release();
   glGenTextures(1, &_color);
   glBindTexture(GL_TEXTURE_2D, _color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  if (colorFormat == GL_RGBA16F)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+  else if (colorFormat == GL_R11F_G11F_B10F)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R11F_G11F_B10F, w, h, 0, GL_RGB, GL_HALF_FLOAT, nullptr);
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -37,6 +42,7 @@ bool GlRenderTarget::Ensure(int w, int h) {
   }
   _w = w;
   _h = h;
+  _format = colorFormat;
   return true;
 }
 

@@ -22,6 +22,30 @@ void MeshRenderer::Fields(FieldVisitor& v) {
   }
   material.Fields(v);
   v("castShadows", castShadows);
+  if (v.reading() || !model.empty()) {
+    v("model", model);
+    v("modelMesh", modelMesh);
+  }
+  if (v.reading()) {
+    if (!model.empty() && modelMesh.empty()) v.context().Fail("\"model\" needs a \"modelMesh\" naming the mesh in it");
+    _modelLooked = false;
+    _modelEntry = nullptr;
+  }
+}
+
+const ModelMeshEntry* MeshRenderer::modelEntry() const {
+  if (!_modelLooked) {
+    _modelLooked = true;
+    _modelEntry = model.empty() ? nullptr : ModelMeshes::Find(model, modelMesh);
+  }
+  return _modelEntry;
+}
+
+const MeshData& MeshRenderer::meshData() const {
+  if (model.empty()) return SharedMesh(mesh);
+  static const MeshData nothing;
+  const ModelMeshEntry* e = modelEntry();
+  return e ? e->data : nothing;
 }
 
 void MeshRenderer::OnEnable() { RenderList<MeshRenderer>::Add(this); }

@@ -7,11 +7,13 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/data/GltfModel.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
@@ -23,8 +25,11 @@
 #include "engine/render/LightPickTable.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelMeshes.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/PostPass.h"
+#include "engine/render/PostProcess.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderTargetIds.h"
 #include "engine/render/ScreenEffect.h"
@@ -170,9 +175,12 @@ struct Renderer::Impl {
   std::array<MeshProgram, 5> meshPrograms;  // by shadow mask; the last for unlit materials
   const MeshProgram* currentMesh = nullptr;
   GlProgram outline, billboard, effect, ui, depth;
+  PostPass post;
   std::array<ShadowMap, MAX_SHADOWS> shadows;
   GLuint noShadow = 0;  // 1x1 depth texture bound where no map is in use
   std::array<std::unique_ptr<GlMesh>, 8> meshes;
+  std::unordered_map<const MeshData*, std::unique_ptr<GlMesh>> modelMeshes;  // uploaded once each
+  GlMesh noMesh;  // draws nothing: a model that cannot be had
   TextureCache textures;
   std::map<std::string, std::unique_ptr<GlRenderTarget>, std::less<>> targets;
   std::map<std::pair<int, int>, std::unique_ptr<GlRenderTarget>> effectBuffers;
@@ -227,6 +235,19 @@ struct Renderer::Impl {
     if (!m) {
       m = std::make_unique<GlMesh>();
       m->Upload(MeshRenderer::SharedMesh(t));
+    }
+    return *m;
+  }
+
+  // What a renderer draws: its model's mesh, or its primitive.
+  GlMesh& MeshOf(const MeshRenderer& r) {
+    if (r.model.empty()) return Mesh(r.mesh);
+    const ModelMeshEntry* e = r.modelEntry();
+    if (!e) return noMesh;  // the error was logged once
+    auto& m = modelMeshes[&e->data];
+    if (!m) {
+      m = std::make_unique<GlMesh>();
+      m->Upload(e->data);
     }
     return *m;
   }
@@ -326,13 +347,21 @@ struct Renderer::Impl {
     glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm.data());
     Vec2 off = m.mainTextureOffset + m.uvScroll * time;
     glUniform4f(p.uv, m.mainTextureScale.x, m.mainTextureScale.y, off.x, off.y);
-    glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    const ModelMeshEntry* model = r.modelEntry();
+    Color base = m.color;
+    if (model) base = {base.r * model->baseColor.r, base.g * model->baseColor.g, base.b * model->baseColor.b,
+                       base.a * model->baseColor.a};
+    glUniform4f(p.color, base.r, base.g, base.b, base.a);
     glUniform3f(p.emission, m.emission.r, m.emission.g, m.emission.b);
     glUniform1i(p.unlit, m.unlit ? 1 : 0);
     glUniform1f(p.specular, m.specular);
     glUniform1f(p.shininess, std::max(1.0f, m.shininess));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, MaterialTexture(m.texture));
+    if (model && m.texture.empty() && model->image)
+      glBindTexture(GL_TEXTURE_2D, textures.Rgba(model->imageKey, model->image->width, model->image->height,
+                                                 model->image->rgba.data()));
+    else
+      glBindTexture(GL_TEXTURE_2D, MaterialTexture(m.texture));
 
     if (n) {
       std::array<float, MAX_LIGHTS * 4> pos{}, col{}, dir{};
@@ -351,11 +380,11 @@ struct Renderer::Impl {
     }
     glUniform1i(p.lightCount, n);
     stats.maxLightsOnOneMesh = std::max(stats.maxLightsOnOneMesh, n);
-    if (m.doubleSided)
+    if (m.doubleSided || (model && model->doubleSided))
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
-    Mesh(r.mesh).Draw();
+    MeshOf(r).Draw();
     ++stats.meshesDrawn;
   }
 
@@ -392,7 +421,7 @@ struct Renderer::Impl {
   void DrawCasters(const std::vector<MeshRenderer*>& casters) {
     for (MeshRenderer* r : casters) {
       depth.Set("uModel", r->frameCache.model);
-      Mesh(r->mesh).Draw();
+      MeshOf(*r).Draw();
       ++stats.shadowCasters;
     }
   }
@@ -473,6 +502,7 @@ struct Renderer::Impl {
           keptCasters.push_back(r);
           signature.Add(r);
           signature.Add(r->mesh);
+          signature.Add(r->modelEntry());
           signature.Add(c.model.m);
         } else {
           liveCasters.push_back(r);
@@ -586,7 +616,7 @@ struct Renderer::Impl {
       outline.Set("uWidth", 0.0f);
       for (const DrawItem* d : outlineParts) {
         outline.Set("uModel", d->renderer->frameCache.model);
-        Mesh(d->renderer->mesh).Draw();
+        MeshOf(*d->renderer).Draw();
       }
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       glEnable(GL_DEPTH_TEST);
@@ -596,7 +626,7 @@ struct Renderer::Impl {
       outline.Set("uColor", o->color);
       for (const DrawItem* d : outlineParts) {
         outline.Set("uModel", d->renderer->frameCache.model);
-        Mesh(d->renderer->mesh).Draw();
+        MeshOf(*d->renderer).Draw();
       }
       ++stats.outlines;
     }
@@ -815,7 +845,25 @@ struct Renderer::Impl {
     }
     ScreenEffect* fx = cam.gameObject().GetComponent<ScreenEffect>();
     if (fx && !fx->isActiveAndEnabled()) fx = nullptr;
+    // The film look, for a screen camera that has no monitor look of its own.
+    PostProcess* film = nullptr;
+    if (!dest && !fx && post.ready() && PostProcess::allowed()) {
+      film = cam.gameObject().GetComponent<PostProcess>();
+      if (film && !film->isActiveAndEnabled()) film = nullptr;
+    }
     GlRenderTarget* into = dest;
+    if (film) {
+      float scale = std::clamp(film->renderScale, 0.25f, 1.0f);
+      int sw = std::max(1, static_cast<int>(static_cast<float>(w) * scale + 0.5f));
+      int sh = std::max(1, static_cast<int>(static_cast<float>(h) * scale + 0.5f));
+      if (GlRenderTarget* t = post.Target(sw, sh)) {
+        into = t;
+        w = sw;
+        h = sh;
+      } else {
+        film = nullptr;
+      }
+    }
     if (fx) {
       auto& b = effectBuffers[{w, h}];
       if (!b) b = std::make_unique<GlRenderTarget>();
@@ -836,7 +884,7 @@ struct Renderer::Impl {
 
     // Clear.
     CameraClearFlags flags = cam.clearFlags;
-    if (fx && (flags == CameraClearFlags::Depth || flags == CameraClearFlags::Nothing))
+    if ((fx || film) && (flags == CameraClearFlags::Depth || flags == CameraClearFlags::Nothing))
       flags = CameraClearFlags::SolidColor;  // the effect's buffer holds no earlier picture
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -856,6 +904,7 @@ struct Renderer::Impl {
     }
 
     float aspect = h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.0f;
+    if (film) aspect = static_cast<float>(screenW) / static_cast<float>(screenH);  // not the rounded target's
     viewProj = cam.projectionMatrix(aspect) * cam.worldToCameraMatrix();
     eye = cam.transform().position();
     Quat rot = cam.transform().rotation();
@@ -890,12 +939,13 @@ struct Renderer::Impl {
       depth.Set("uViewProj", viewProj);
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
       for (const DrawItem& d : opaque) {
-        if (d.renderer->material.doubleSided)
+        const ModelMeshEntry* model = d.renderer->modelEntry();
+        if (d.renderer->material.doubleSided || (model && model->doubleSided))
           glDisable(GL_CULL_FACE);
         else
           glEnable(GL_CULL_FACE);
         depth.Set("uModel", d.renderer->frameCache.model);
-        Mesh(d.renderer->mesh).Draw();
+        MeshOf(*d.renderer).Draw();
       }
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
@@ -928,6 +978,11 @@ struct Renderer::Impl {
         glViewport(0, 0, w, h);
       }
       ApplyEffect(fx->preset(), into->texture(), w, h);
+    }
+    if (film) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      post.Apply(*film, screenW, screenH, static_cast<float>(Engine::Get().time().unscaledTime), emptyVao);
+      ++stats.postPasses;
     }
     drawingTargetName = {};
   }
@@ -1068,7 +1123,8 @@ bool Renderer::Initialize(std::string& error) {
       !d.billboard.Build("billboard", glsl::kBillboardVertex, glsl::kBillboardFragment, error) ||
       !d.effect.Build("screen effect", glsl::kFullscreenVertex, glsl::kScreenEffectFragment, error) ||
       !d.ui.Build("interface", glsl::kUiVertex, glsl::kUiFragment, error) ||
-      !d.depth.Build("shadow depth", glsl::kDepthVertex, glsl::kDepthFragment, error))
+      !d.depth.Build("shadow depth", glsl::kDepthVertex, glsl::kDepthFragment, error) ||
+      !d.post.Initialize(error))
     return false;
   glGenTextures(1, &d.noShadow);
   glBindTexture(GL_TEXTURE_2D, d.noShadow);

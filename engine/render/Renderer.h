@@ -15,8 +15,9 @@
 // LightPickTable). Per camera: clear,
 // opaque meshes (front to back, culled by the camera's view and layers), the
 // outline highlights, then transparent meshes, lines and particles (back to
-// front), then the camera's screen effect if it has one. The interface's draw
-// list goes on top of everything.
+// front), then the camera's screen effect if it has one, or else its film look
+// (PostProcess: the picture drawn offscreen, perhaps smaller, then one pass to
+// the screen). The interface's draw list goes on top of everything.
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,7 @@ class Renderer : public Subsystem {
     int lightPicks = 0;           // draws whose lights were picked afresh
     int camerasSkipped = 0;       // enabled cameras nobody would see
     int uiBatches = 0;
+    int postPasses = 0;           // cameras drawn through the film look
     int maxLightsOnOneMesh = 0;
   };
   // What the last frame drew.

@@ -118,6 +118,14 @@ GLuint TextureCache::Image(const std::string& name) {
   return tex ? tex : White();
 }
 
+GLuint TextureCache::Rgba(const std::string& key, int w, int h, const unsigned char* px) {
+  auto it = _images.find(key);
+  if (it != _images.end()) return it->second ? it->second : White();
+  GLuint tex = w > 0 && h > 0 && px ? Upload(w, h, 4, px, true, true) : 0;
+  _images[key] = tex;
+  return tex ? tex : White();
+}
+
 GLuint TextureCache::Ui(int id, const UiImage& img) {
   if (img.width <= 0 || img.height <= 0 ||
       img.pixels.size() < static_cast<size_t>(img.width * img.height * img.channels))

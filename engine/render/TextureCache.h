@@ -27,6 +27,9 @@ class TextureCache {
   // "name" -> sprites/name.png, else textures/name.png; a name with a '/' or
   // a '.' is an asset path. Missing or unreadable images draw white.
   GLuint Image(const std::string& name);
+  // Pixels held elsewhere (a model's pictures), uploaded once under `key`;
+  // rows top first, as they sit in the file (glTF's uv origin is the top).
+  GLuint Rgba(const std::string& key, int w, int h, const unsigned char* px);
   // Interface images by their id; uploaded again when `version` changes.
   GLuint Ui(int id, const UiImage& image);
   void Clear();

@@ -29,21 +29,22 @@ const std::vector<std::pair<uint32_t, uint32_t>>& GlyphAtlas::Ranges() {
 GlyphAtlas::GlyphAtlas() = default;
 GlyphAtlas::~GlyphAtlas() = default;
 
-bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned char> bold, std::string* error) {
+bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned char> bold, std::string* error,
+                       std::vector<unsigned char> display) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     _ready = false;
     _image = {};
-    _faces[0].reset();
-    _faces[1].reset();
+    for (auto& f : _faces) f.reset();
     return false;
   };
   if (bold.empty()) bold = regular;
-  std::vector<unsigned char>* data[2] = {&regular, &bold};
-  for (int f = 0; f < 2; ++f) {
+  if (display.empty()) display = bold;
+  std::vector<unsigned char>* data[FACES] = {&regular, &bold, &display};
+  for (int f = 0; f < FACES; ++f) {
     auto face = std::make_unique<Face>();
     face->data = std::move(*data[f]);
-    const char* which = f == 0 ? "regular" : "bold";
+    const char* which = f == 0 ? "regular" : f == 1 ? "bold" : "display";
     if (face->data.empty()) return fail(std::string("the ") + which + " font is empty");
     int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset))
@@ -59,8 +60,8 @@ bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned 
 
   // Only the code points a face has are packed: stb reports a failed pack for
   // the empty rectangles of missing ones.
-  std::vector<int> codepoints[2];
-  for (int f = 0; f < 2; ++f)
+  std::vector<int> codepoints[FACES];
+  for (int f = 0; f < FACES; ++f)
     for (auto [first, last] : Ranges())
       for (uint32_t cp = first; cp <= last; ++cp)
         if (stbtt_FindGlyphIndex(&_faces[f]->info, static_cast<int>(cp)) != 0)
@@ -73,8 +74,8 @@ bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned 
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 2, nullptr)) return fail("cannot start packing the font atlas");
     bool ok = true;
-    std::vector<stbtt_packedchar> packed[2];
-    for (int f = 0; f < 2 && ok; ++f) {
+    std::vector<stbtt_packedchar> packed[FACES];
+    for (int f = 0; f < FACES && ok; ++f) {
       packed[f].resize(codepoints[f].size());
       stbtt_pack_range range{};
       range.font_size = BAKE_SIZE;
@@ -86,7 +87,7 @@ bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned 
     stbtt_PackEnd(&pc);
     if (!ok) continue;
 
-    for (int f = 0; f < 2; ++f) {
+    for (int f = 0; f < FACES; ++f) {
       Face& face = *_faces[f];
       face.glyphs.clear();
       for (size_t i = 0; i < packed[f].size(); ++i) {
@@ -120,7 +121,7 @@ GlyphAtlas& GlyphAtlas::Shared() {
   static bool tried = false;
   if (!tried) {
     tried = true;
-    std::vector<unsigned char> regular, bold;
+    std::vector<unsigned char> regular, bold, display;
     std::string problem;
     try {
       regular = Assets::ReadBytes(REGULAR_FONT);
@@ -134,8 +135,13 @@ GlyphAtlas& GlyphAtlas::Shared() {
         // Bold text falls back to the regular face.
         Log::Warning("UI", std::string(BOLD_FONT) + ": " + e.what() + "; bold text uses the regular font");
       }
+      try {
+        display = Assets::ReadBytes(DISPLAY_FONT);
+      } catch (const std::exception& e) {
+        Log::Warning("UI", std::string(DISPLAY_FONT) + ": " + e.what() + "; titles use the bold font");
+      }
       std::string why;
-      if (!atlas.Build(std::move(regular), std::move(bold), &why)) problem = std::string(REGULAR_FONT) + ": " + why;
+      if (!atlas.Build(std::move(regular), std::move(bold), &why, std::move(display))) problem = std::string(REGULAR_FONT) + ": " + why;
     }
     if (!problem.empty()) Log::Error("UI", "no text can be drawn: " + problem);
   }

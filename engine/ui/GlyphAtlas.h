@@ -1,6 +1,7 @@
 #pragma once
-// The font atlas: the regular and the bold face packed once into one
-// single-channel image at a fixed pixel size. Text of every size scales these
+// The font atlas: the regular and the bold face, and the display face of
+// titles and the HUD, packed once into one single-channel image at a fixed
+// pixel size. Text of every size scales these
 // glyphs, so the renderer only ever binds one font texture (id 1).
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,7 @@
 
 namespace engine {
 
-enum class FontStyle { Regular = 0, Bold = 1 };
+enum class FontStyle { Regular = 0, Bold = 1, Display = 2 };
 
 // One packed glyph. The quad is relative to the pen on the baseline, in atlas
 // pixels with y up; v0 is the glyph's top row in the image.
@@ -29,6 +30,9 @@ class GlyphAtlas {
   static constexpr float BAKE_SIZE = 48.0f;
   static constexpr const char* REGULAR_FONT = "fonts/DejaVuSans.ttf";
   static constexpr const char* BOLD_FONT = "fonts/DejaVuSans-Bold.ttf";
+  // Tall condensed capitals (lower case draws as small capitals).
+  static constexpr const char* DISPLAY_FONT = "fonts/BebasNeue-Bold.otf";
+  static constexpr int FACES = 3;
   // Inclusive code point ranges that are packed: Latin with Latin-1 and
   // Extended-A (Turkish), Cyrillic, general punctuation, currency signs and the
   // replacement character.
@@ -39,9 +43,11 @@ class GlyphAtlas {
   GlyphAtlas(const GlyphAtlas&) = delete;
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-  // Packs both faces from TrueType data (an empty bold reuses the regular face).
-  // On failure returns false and says why in *error; the atlas stays empty.
-  bool Build(std::vector<unsigned char> regular, std::vector<unsigned char> bold, std::string* error);
+  // Packs the faces from TrueType or OpenType data (an empty bold reuses the
+  // regular face, an empty display face the bold one). On failure returns
+  // false and says why in *error; the atlas stays empty.
+  bool Build(std::vector<unsigned char> regular, std::vector<unsigned char> bold, std::string* error,
+             std::vector<unsigned char> display = {});
 
   // The atlas of the game's fonts, read through Assets on first use. Missing or
   // broken font files are logged once as an error naming the file; text then
@@ -64,7 +70,7 @@ class GlyphAtlas {
 
  private:
   struct Face;
-  std::unique_ptr<Face> _faces[2];
+  std::unique_ptr<Face> _faces[FACES];
   UiImage _image;
   bool _ready = false;
 };

@@ -17,6 +17,7 @@ void Text::Fields(FieldVisitor& v) {
   v("wrapping", _wrapping);
   v("lineSpacing", _lineSpacing);
   v("bold", _bold);
+  if (v.reading() || _display) v("display", _display);
   if (v.reading() && _fontSize <= 0) v.context().Fail("fontSize must be positive");
 }
 
@@ -26,7 +27,7 @@ TextSettings Text::Settings() const {
   s.alignment = _alignment;
   s.wrapping = _wrapping;
   s.lineSpacing = _lineSpacing;
-  s.style = _bold ? FontStyle::Bold : FontStyle::Regular;
+  s.style = _display ? FontStyle::Display : _bold ? FontStyle::Bold : FontStyle::Regular;
   return s;
 }
 

@@ -28,6 +28,9 @@ class Text : public Graphic {
   void SetLineSpacing(float s) { _lineSpacing = s; }
   bool bold() const { return _bold; }
   void SetBold(bool b) { _bold = b; }
+  // The display face (titles, the HUD's clock, money and lives) instead of the body text's.
+  bool display() const { return _display; }
+  void SetDisplay(bool d) { _display = d; }
 
   // The layout for the element's current rectangle.
   const TextLayoutResult& Layout();
@@ -54,6 +57,7 @@ class Text : public Graphic {
   bool _wrapping = true;
   float _lineSpacing = 1;
   bool _bold = false;
+  bool _display = false;
 
   struct CacheKey {
     std::string text;

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/TweenTransform.h"
 #include "engine/data/Fields.h"
+#include "engine/render/Camera.h"
+#include "engine/render/PostProcess.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "game/audio/AudioManager.h"
@@ -41,6 +43,12 @@ void Scream::Play() {
 }
 
 namespace {
+// The player's view jolts (a colour split that fades) when the figure turns and when it lunges.
+void Jolt(float strength, float seconds) {
+  if (Camera* cam = Camera::main())
+    if (PostProcess* film = cam->gameObject().GetComponent<PostProcess>()) film->Shock(strength, seconds);
+}
+
 Sequence Fright(Scream* self, Ref<Transform> head, Vec3 headRotation, Ref<ScreamAnimator> animator,
                 std::function<void()> lunge) {
   if (head)
@@ -52,6 +60,7 @@ Sequence Fright(Scream* self, Ref<Transform> head, Vec3 headRotation, Ref<Scream
   else
     Log::Error("Scream", "no AudioManager to play \"Scary\"");
   CaptionsView::Say(CaptionsView::SCREAM, self->transform().position());
+  Jolt(0.45f, HEAD_TURN_TIME + 0.5f);
   co_await Wait(HEAD_TURN_TIME);
   if (animator) animator->SetEnabled(true);
   lunge();
@@ -67,6 +76,7 @@ void Scream::ScreamPlayer() {
     // The target is the current world position plus the offset, written as the
     // local position (the figures stand at the scene root, so both agree).
     Vec3 target = transform().position() + _addToPositionForMove;
+    Jolt(1.0f, _moveTime + 0.6f);
     _moveTween = DoLocalMove(transform(), target, _moveTime).OnComplete([this] { OnEndPlay(); });
   }));
 }

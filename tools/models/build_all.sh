@@ -12,7 +12,7 @@ previews=0
 [ "${1:-}" = "--previews" ] && previews=1
 command -v blender >/dev/null || { echo "build_all: blender is not installed (apt-get install blender python3-numpy)" >&2; exit 1; }
 
-models=(visitor_worker visitor_student visitor_pensioner visitor_clerk screamer underground_creature door_creature)
+models=(visitor_worker visitor_student visitor_pensioner visitor_clerk screamer underground_creature door_creature props)
 tex="$(mktemp -d)"
 trap 'rm -rf "$tex"' EXIT
 mkdir -p "$out"

@@ -7,6 +7,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import visitors  # noqa: E402
 import threats  # noqa: E402
+import props  # noqa: E402
 
 MODELS = {
     "visitor_worker": lambda o, t: visitors.build("worker", o, t),
@@ -16,6 +17,7 @@ MODELS = {
     "screamer": threats.build_screamer,
     "underground_creature": threats.build_creature,
     "door_creature": threats.build_door_creature,
+    "props": props.build_props,
 }
 
 args = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []

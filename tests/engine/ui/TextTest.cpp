@@ -86,6 +86,9 @@ TEST(GlyphAtlasTest, HoldsTheLettersOfEveryGameLanguageInBothStyles) {
   EXPECT_GT(a.Glyph(FontStyle::Regular, U'\u0130')->y1, a.Glyph(FontStyle::Regular, U'I')->y1);
   // Bold is drawn wider.
   EXPECT_GT(a.Glyph(FontStyle::Bold, U'Ж')->advance, a.Glyph(FontStyle::Regular, U'Ж')->advance);
+  // The display face is its own (condensed), not the bold one standing in.
+  ASSERT_NE(a.Glyph(FontStyle::Display, U'Ж'), nullptr);
+  EXPECT_LT(a.Glyph(FontStyle::Display, U'Ж')->advance, a.Glyph(FontStyle::Bold, U'Ж')->advance * 0.8f);
 
   const char* languages[] = {"The night shift begins", "Ночная смена начинается", "Gece vardiyası başlıyor",
                              "Empieza el turno de noche", "Die Nachtschicht beginnt"};
@@ -97,14 +100,15 @@ TEST(GlyphAtlasTest, HoldsTheLettersOfEveryGameLanguageInBothStyles) {
 }
 
 // The game's fonts are cut down to the packed ranges: every text of the
-// language table still has all its letters, and nothing the full DejaVu faces
+// language table still has all its letters (in the display face of titles and
+// the HUD too), and nothing the full DejaVu faces
 // draw in those ranges was cut away.
 TEST(GlyphAtlasTest, CutFontsKeepEveryLetterTheGameShows) {
   const GlyphAtlas& a = Atlas();
   ASSERT_TRUE(a.ready());
   for (char32_t c : DecodeUtf8(Assets::ReadText("lang/lang.csv"))) {
     if (c < 0x20) continue;  // line ends of the table
-    for (FontStyle style : {FontStyle::Regular, FontStyle::Bold})
+    for (FontStyle style : {FontStyle::Regular, FontStyle::Bold, FontStyle::Display})
       EXPECT_TRUE(a.HasGlyph(style, c)) << "U+" << std::hex << static_cast<uint32_t>(c) << " style "
                                         << static_cast<int>(style);
   }
