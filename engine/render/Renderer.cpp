@@ -1186,7 +1186,7 @@ void Renderer::Render() {
   // of a frame: a browser release build asks in the first frames and in the
   // first frame of each scene only.
   static int checkedFrames = 0;
-  if (checkedFrames >= 120 && !d.sceneStart) return;
+  if (checkedFrames >= 10 && !d.sceneStart) return;
   ++checkedFrames;
 #endif
   GLenum err = glGetError();
