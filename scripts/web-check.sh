@@ -80,3 +80,4 @@ DIFF=$(node web/compare-png.mjs "$OUT/ready.png" "$OUT/native.png" 4.0) || {
 }
 echo "web-check: the browser's main scene matches the native one (mean difference $DIFF of 255)"
 cat "$OUT/figures.json"
+echo
