@@ -26,16 +26,32 @@ export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # Leak checking stays with the test suite: here it would slow every input.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-for h in "${harnesses[@]}"; do
+# The harnesses are single-threaded: up to one per core runs at a time, each
+# for the full time given.
+run_one() {
+  local h=$1 start status=0
   mkdir -p "build-fuzz/corpus/$h"
   start=$(date +%s)
-  echo "fuzz: $h for ${seconds}s"
   (cd build-fuzz && "./fuzz_$h" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
-      -print_final_stats=1 "corpus/$h" "../fuzz/corpus/$h" 2>"fuzz_$h.log") || {
+      -print_final_stats=1 "corpus/$h" "../fuzz/corpus/$h" 2>"fuzz_$h.log") || status=$?
+  echo "$status $(( $(date +%s) - start ))" > "build-fuzz/fuzz_$h.result"
+}
+for h in "${harnesses[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  echo "fuzz: $h for ${seconds}s"
+  rm -f "build-fuzz/fuzz_$h.result"
+  run_one "$h" &
+done
+wait
+failed=0
+for h in "${harnesses[@]}"; do
+  read -r status took < "build-fuzz/fuzz_$h.result" || { status=1; took=?; }
+  if [ "$status" != 0 ]; then
     tail -n 60 "build-fuzz/fuzz_$h.log" >&2
     echo "fuzz: $h found a crash (input in build-fuzz/, log in build-fuzz/fuzz_$h.log)" >&2
-    exit 1
-  }
-  grep -E "^stat::number_of_executed_units|^stat::new_units_added" "build-fuzz/fuzz_$h.log" | tr '\n' ' '
-  echo "($(( $(date +%s) - start ))s)"
+    failed=1
+    continue
+  fi
+  echo "fuzz: $h: $(grep -E "^stat::number_of_executed_units|^stat::new_units_added" "build-fuzz/fuzz_$h.log" | tr '\n' ' ')(${took}s)"
 done
+exit $failed

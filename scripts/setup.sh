@@ -11,7 +11,7 @@ PACKAGES=(
   libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth sox
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 
 missing=()

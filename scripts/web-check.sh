@@ -28,15 +28,21 @@ node --no-warnings --experimental-websocket web/check.mjs "http://127.0.0.1:$POR
 
 # The same moment in the native build (same seed, same size, software GL):
 # the browser's picture of the main scene must match it, and its timings are
-# the reference for the browser's.
-cmake --build build-web-host -j "${LO_WEB_JOBS:-3}" --target last-order >/dev/null
-python3 - "$OUT" "$SEED" <<'PY'
-import gzip, json, os, subprocess, sys, tempfile, time
-out, seed = sys.argv[1], sys.argv[2]
-env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null")
+# the reference for the browser's. The native tree is the one web.sh took the
+# generators from.
+HOST=${LO_WEB_HOST_BUILD:-build-web-host}
+cmake --build "$HOST" -j "${LO_WEB_JOBS:-3}" --target last-order >/dev/null
+python3 - "$OUT" "$SEED" "$HOST" <<'PY'
+import gzip, json, os, re, subprocess, sys, tempfile, time
+out, seed, host = sys.argv[1], sys.argv[2], sys.argv[3]
+# A sanitizer build (CI's test tree) would report the GL driver's own leaks at exit.
+env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null", ASAN_OPTIONS="detect_leaks=0")
+cache = open(f"{host}/CMakeCache.txt").read()
+build_type = re.search(r"^CMAKE_BUILD_TYPE:\w+=(.*)$", cache, re.M)
+sanitized = re.search(r"^LO_SANITIZE:\w+=(ON|1|TRUE)$", cache, re.M)
 with tempfile.TemporaryDirectory() as data:
     started, ready = time.monotonic(), None
-    p = subprocess.Popen(["./build-web-host/last-order", "--seed", seed, "--width", "960", "--height", "540",
+    p = subprocess.Popen([f"{host}/last-order", "--seed", seed, "--width", "960", "--height", "540",
                           "--data-dir", data, "--record", f"{out}/native-input.jsonl",
                           "--screenshot", f"{out}/native.png", "--screenshot-after", "2"],
                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
@@ -55,7 +61,8 @@ for d in reversed(dts):
     tail.append(d)
 tail.sort()
 fig = json.load(open(f"{out}/figures.json"))
-fig["native"] = {"msToReady": round(ready * 1000),
+fig["native"] = {"build": (build_type.group(1) if build_type else "?") + (" with sanitizers" if sanitized else ""),
+                 "msToReady": round(ready * 1000),
                  "frameMsMedian": round(tail[len(tail) // 2] * 1000, 2),
                  "frameMsP90": round(tail[int(len(tail) * 0.9)] * 1000, 2)}
 # What a server sends with gzip: the page, the glue, the module and the data.
@@ -73,3 +80,4 @@ DIFF=$(node web/compare-png.mjs "$OUT/ready.png" "$OUT/native.png" 4.0) || {
 }
 echo "web-check: the browser's main scene matches the native one (mean difference $DIFF of 255)"
 cat "$OUT/figures.json"
+echo

@@ -74,9 +74,19 @@ if [ -z "$BULLET_SRC" ] || [ ! -f "$BULLET_SRC/btBulletDynamicsAll.cpp" ]; then
   BULLET_SRC=$(ls -d "$CACHE"/bullet-*/src | head -n 1)
 fi
 
-# The generators are native programs: build and run them in their own tree.
-HOST=$ROOT/build-web-host
-cmake -S . -B "$HOST" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLO_BUILD_TESTS=OFF -DLO_BUILD_BENCH=OFF >/dev/null
+# The generators are native programs: build and run them in their own tree,
+# or in a native tree that is already there (LO_WEB_HOST_BUILD; CI passes its
+# test tree, whose generators have run), which is then built as it is set up.
+if [ -n "${LO_WEB_HOST_BUILD:-}" ]; then
+  if [ ! -f "$LO_WEB_HOST_BUILD/CMakeCache.txt" ]; then
+    echo "web: LO_WEB_HOST_BUILD=$LO_WEB_HOST_BUILD is not a configured native build tree" >&2
+    exit 1
+  fi
+  HOST=$(cd "$LO_WEB_HOST_BUILD" && pwd)
+else
+  HOST=$ROOT/build-web-host
+  cmake -S . -B "$HOST" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLO_BUILD_TESTS=OFF -DLO_BUILD_BENCH=OFF >/dev/null
+fi
 cmake --build "$HOST" -j "$JOBS" --target generate_assets generate_sprites
 
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \

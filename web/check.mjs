@@ -3,13 +3,15 @@
 // console, takes a screenshot of the main scene, walks the player a few steps
 // with real touch events on the on-screen joystick, measures the frame time,
 // checks the saves reach IndexedDB when the page hides, loads sounds by URL
-// (clip-check page), and walks again in the keyboard-and-mouse scheme. Talks to the browser over its DevTools protocol (Node's WebSocket), so
-// nothing beyond Debian's chromium and node is needed.
+// (clip-check page), walks again in the keyboard-and-mouse scheme, and captures
+// the loading view's progress half-way. Talks to the browser over its DevTools
+// protocol (Node's WebSocket), so nothing beyond Debian's chromium and node is
+// needed.
 //
 //   node --experimental-websocket web/check.mjs URL OUTDIR
 //
-// Writes OUTDIR/ready.png, walked.png, desktop-*.png, figures.json; exits
-// non-zero with the reason when a step fails.
+// Writes OUTDIR/ready.png, walked.png, desktop-*.png, loading.png, figures.json;
+// exits non-zero with the reason when a step fails.
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -233,6 +235,33 @@ const deskAfter = await screenshot('desktop-walked.png');
 let deskDiffering = 0;
 for (let i = 0; i < Math.min(deskBefore.length, deskAfter.length); ++i) if (deskBefore[i] !== deskAfter[i]) ++deskDiffering;
 
+// The loading view: the bar follows the packed data as it arrives. From a
+// local server that takes no time at all, so one more load runs at a phone's
+// download speed and the view is captured half-way.
+await page('Network.enable');
+await page('Network.setCacheDisabled', { cacheDisabled: true });
+await page('Network.emulateNetworkConditions',
+  { offline: false, latency: 40, downloadThroughput: 3e6, uploadThroughput: 1e6 });
+await page('Page.navigate', { url });
+let loadingView = null;
+const loadStart = performance.now();
+while (!loadingView && performance.now() - loadStart < 60000) {
+  const view = await evaluate(`(() => {
+    const bar = document.getElementById('bar'), fill = document.getElementById('fill');
+    const shown = getComputedStyle(document.getElementById('loading')).display !== 'none';
+    return [shown, document.getElementById('status').textContent,
+            fill.getBoundingClientRect().width / bar.getBoundingClientRect().width];
+  })()`).catch(() => null);  // the page may still be on its way in
+  const pct = view && view[0] && /(\d+)%/.exec(view[1]);
+  if (pct && +pct[1] >= 25 && +pct[1] <= 75 && view[2] > 0.1) {
+    await screenshot('loading.png');
+    loadingView = { status: view[1], barFilled: Number(view[2].toFixed(3)) };
+  } else {
+    await sleep(40);
+  }
+}
+await page('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+
 let differing = 0;
 const n = Math.min(before.length, after.length);
 for (let i = 0; i < n; ++i) if (before[i] !== after[i]) ++differing;
@@ -246,6 +275,7 @@ const figures = {
   storedOnHide: stored.length > 200 ? stored.slice(0, 200) + '…' : stored,
   clipCheck: clipLines,
   canvasAt800x400Ratio2: resized,
+  loadingView,
 };
 writeFileSync(join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
 writeFileSync(join(outDir, 'console.txt'), consoleLines.join('\n') + '\n');
@@ -253,6 +283,7 @@ const errors = consoleLines.filter((l) => l.startsWith('exception:') || l.includ
 if (errors.length) finish(1, 'web-check: errors on the console:\n' + errors.join('\n'));
 else if (differing === 0) finish(1, 'web-check: the picture did not change while walking');
 else if (resized[0] !== 1600 || resized[1] !== 800) finish(1, `web-check: the canvas did not follow the page (${resized} for 800x400 at ratio 2)`);
+else if (!loadingView) finish(1, 'web-check: the loading view never showed its progress half-way (loading.png)');
 else if (deskDiffering === 0) finish(1, 'web-check: the picture did not change while walking with W');
 // The browser keeps sound off until a gesture; the first touch must start it.
 else if (!soundStarted) finish(1, 'web-check: the sound did not start with the first touch');

@@ -69,6 +69,8 @@ target_include_directories(lo_web_objects SYSTEM PUBLIC "${LO_WEB_INCLUDE}" "${L
 target_compile_definitions(lo_web_objects PUBLIC
   LO_SOURCE_ASSETS="/assets" LO_GENERATED_ASSETS="/generated" LO_VERSION="${PROJECT_VERSION}")
 target_link_libraries(lo_web_objects PUBLIC lo_bullet)
+# The JSON header is in nearly every unit (field declarations); parse it once.
+target_precompile_headers(lo_web_objects PRIVATE <nlohmann/json.hpp> <string> <vector> <map> <functional> <memory>)
 target_link_options(lo_web_objects PUBLIC
   -mtail-call -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728

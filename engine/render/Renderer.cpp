@@ -1239,6 +1239,14 @@ void Renderer::Render() {
   d.Frame(rs, nullptr);
 #endif
   d.stats.lightPicks = d.lightTable.picksMade();
+#if defined(__EMSCRIPTEN__) && defined(NDEBUG)
+  // WebGL answers glGetError only after waiting for the GPU, which costs most
+  // of a frame: a browser release build asks in the first frames and in the
+  // first frame of each scene only.
+  static int checkedFrames = 0;
+  if (checkedFrames >= 10 && !d.sceneStart) return;
+  ++checkedFrames;
+#endif
   GLenum err = glGetError();
   if (err != GL_NO_ERROR) {
     static int reported = 0;
