@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs the whole test suite through CTest, then
-# runs each fuzzing harness for a short while.
+# UndefinedBehaviorSanitizer, runs the whole test suite through CTest, runs
+# each fuzzing harness for a short while, then builds the game for the browser
+# and checks it in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -25,4 +26,11 @@ tested=$(date +%s)
 # Fuzzing: each libFuzzer harness runs briefly from its seed corpus, so a new
 # crash on outside data fails here. LO_FUZZ_SECONDS sets how long each runs.
 bash scripts/fuzz.sh "${LO_FUZZ_SECONDS:-60}"
-echo "test: build $((built - started)) s, tests $((tested - built)) s, fuzzing $(( $(date +%s) - tested )) s"
+fuzzed=$(date +%s)
+
+# The browser build, opened in headless Chromium: it takes its generated
+# assets from the test tree, and the check takes the test tree's game as the
+# native reference, so nothing native is built twice.
+LO_WEB_HOST_BUILD=build-test LO_WEB_JOBS="$jobs" bash scripts/web-check.sh
+echo "test: build $((built - started)) s, tests $((tested - built)) s, fuzzing $((fuzzed - tested)) s," \
+  "browser build and check $(( $(date +%s) - fuzzed )) s"
