@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
+#include "game/player/GamepadInput.h"
 
 using engine::Key;
 
@@ -36,6 +37,8 @@ engine::Vec2 DesktopInput::ReadMovementInput() {
   float x = in.GetKey(Key::D) || in.GetKey(Key::RightArrow)  ? 1.0f
             : in.GetKey(Key::A) || in.GetKey(Key::LeftArrow) ? -1.0f
                                                              : 0.0f;
+  // The pad's stick walks while no key does.
+  if (x == 0 && y == 0) return GamepadInput::Move();
   return {x, y};
 }
 
@@ -43,24 +46,34 @@ bool DesktopInput::MovementButtonsPressed() {
   const engine::Input& in = In();
   for (Key k : {Key::W, Key::A, Key::S, Key::D, Key::UpArrow, Key::DownArrow, Key::LeftArrow, Key::RightArrow})
     if (in.GetKey(k)) return true;
-  return false;
+  return GamepadInput::Moving();
 }
 
-engine::Vec2 DesktopInput::ReadCameraRotateInput() { return {In().GetAxis("Mouse X"), In().GetAxis("Mouse Y")}; }
+engine::Vec2 DesktopInput::ReadCameraRotateInput() {
+  return engine::Vec2{In().GetAxis("Mouse X"), In().GetAxis("Mouse Y")} + GamepadInput::Look();
+}
 
 engine::Vec2 DesktopInput::ReadMiniGameCameraRotateInput() { return ReadCameraRotateInput(); }
 
-bool DesktopInput::ReadJumpButton() { return In().GetKey(Key::Space); }
+bool DesktopInput::ReadJumpButton() { return In().GetKey(Key::Space) || GamepadInput::Jump(); }
 
-bool DesktopInput::ReadFastRunButton() { return In().GetKey(Key::LeftShift); }
+bool DesktopInput::ReadFastRunButton() { return In().GetKey(Key::LeftShift) || GamepadInput::FastRun(); }
 
-bool DesktopInput::ReadFirstAttackButton() { return In().GetKeyDown(Key::Q) || _firstAbilityButtonClicked; }
+bool DesktopInput::ReadFirstAttackButton() {
+  return In().GetKeyDown(Key::Q) || _firstAbilityButtonClicked || GamepadInput::FirstPressed();
+}
 
-bool DesktopInput::ReadFirstAttackButtonHold() { return _firstAbilityButtonHolded || In().GetKey(Key::Q); }
+bool DesktopInput::ReadFirstAttackButtonHold() {
+  return _firstAbilityButtonHolded || In().GetKey(Key::Q) || GamepadInput::FirstHeld();
+}
 
-bool DesktopInput::ReadSecondAttackButton() { return In().GetKeyDown(Key::E) || _secondAbilityButtonClicked; }
+bool DesktopInput::ReadSecondAttackButton() {
+  return In().GetKeyDown(Key::E) || _secondAbilityButtonClicked || GamepadInput::SecondPressed();
+}
 
-bool DesktopInput::ReadSecondAttackButtonHold() { return _secondAbilityButtonHolded || In().GetKey(Key::E); }
+bool DesktopInput::ReadSecondAttackButtonHold() {
+  return _secondAbilityButtonHolded || In().GetKey(Key::E) || GamepadInput::SecondHeld();
+}
 
 bool DesktopInput::ClickRay(engine::RaycastHit& hit, float maxHitDistance, int layerMask) {
   hit = {};

@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard-and-mouse source: WASD or the arrows walk, the mouse looks,
 // Space jumps, Left Shift runs fast, Q and E are the two ability buttons (the
-// on-screen ability buttons work as well).
+// on-screen ability buttons work as well), and a game controller beside them
+// (GamepadInput).
 #include <memory>
 #include <vector>
 

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Engine.h"
+#include "game/player/GamepadInput.h"
 #include "game/player/LinkToPlayerInScene.h"
 
 namespace {
@@ -51,13 +52,25 @@ bool MobileInput::JoystickTouched() const {
 
 engine::Vec2 MobileInput::ReadMovementInput() {
   const engine::OnScreenJoystick* j = _joystick.Get();
-  if (!j) return {};
-  return {RoundToTenth(j->Horizontal()), RoundToTenth(j->Vertical())};
+  engine::Vec2 stick = j ? engine::Vec2{RoundToTenth(j->Horizontal()), RoundToTenth(j->Vertical())} : engine::Vec2{};
+  // The pad's stick walks while the on-screen one rests.
+  if (stick.x == 0 && stick.y == 0) return GamepadInput::Move();
+  return stick;
 }
 
-bool MobileInput::MovementButtonsPressed() { return JoystickTouched(); }
+bool MobileInput::MovementButtonsPressed() { return JoystickTouched() || GamepadInput::Moving(); }
 
-engine::Vec2 MobileInput::ReadCameraRotateInput() {
+bool MobileInput::ReadJumpButton() { return _isJumpButtonClicked || GamepadInput::Jump(); }
+
+bool MobileInput::ReadFirstAttackButton() { return _firstAbilityButtonClicked || GamepadInput::FirstPressed(); }
+
+bool MobileInput::ReadFirstAttackButtonHold() { return _firstAbilityButtonHolded || GamepadInput::FirstHeld(); }
+
+bool MobileInput::ReadSecondAttackButton() { return _secondAbilityButtonClicked || GamepadInput::SecondPressed(); }
+
+engine::Vec2 MobileInput::ReadCameraRotateInput() { return TouchLook() + GamepadInput::Look(); }
+
+engine::Vec2 MobileInput::TouchLook() {
   const engine::Input& in = In();
   int count = in.touchCount();
   // A finger put down or lifted never makes the view jump.
@@ -95,9 +108,12 @@ bool MobileInput::ReadTagOnClick(engine::RaycastHit& hit, float, const std::stri
   return false;
 }
 
-bool MobileInput::ReadSecondAttackButtonHold() { return _secondAbilityButtonHolded || In().GetKey(engine::Key::E); }
+bool MobileInput::ReadSecondAttackButtonHold() {
+  return _secondAbilityButtonHolded || In().GetKey(engine::Key::E) || GamepadInput::SecondHeld();
+}
 
 bool MobileInput::ReadFastRunButton() {
+  if (GamepadInput::FastRun()) return true;
   auto* body = LinkToPlayerInScene::Player();
   return body && body->timeToRun() >= FAST_RUN_AFTER;
 }

@@ -6,6 +6,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "game/audio/AudioManager.h"
+#include "game/player/GamepadInput.h"
 #include "game/visitors/ScreamAnimator.h"
 
 LO_REGISTER_COMPONENT(Scream);
@@ -65,6 +66,7 @@ void Scream::ScreamPlayer() {
     // The target is the current world position plus the offset, written as the
     // local position (the figures stand at the scene root, so both agree).
     Vec3 target = transform().position() + _addToPositionForMove;
+    GamepadInput::Rumble(GamepadInput::LUNGE_LOW, GamepadInput::LUNGE_HIGH, GamepadInput::LUNGE_SECONDS);
     _moveTween = DoLocalMove(transform(), target, _moveTime).OnComplete([this] { OnEndPlay(); });
   }));
 }
