@@ -40,10 +40,10 @@ const TextLayoutResult& Text::Layout(const UiRect& rect) {
   const TextSettings& k = _key.settings;
   bool same = _key.valid && _key.text == _text && _key.rect == rect && k.fontSize == s.fontSize &&
               k.alignment == s.alignment && k.wrapping == s.wrapping && k.lineSpacing == s.lineSpacing &&
-              k.style == s.style;
+              k.style == s.style && _key.atlasGeneration == GlyphAtlas::Shared().generation();
   if (!same) {
     _layout = LayoutText(GlyphAtlas::Shared(), _text, rect, s);
-    _key = {_text, s, rect, true};
+    _key = {_text, s, rect, true, GlyphAtlas::Shared().generation()};
   }
   return _layout;
 }

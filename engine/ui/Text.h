@@ -53,6 +53,7 @@ class Text : public Graphic {
     TextSettings settings;
     UiRect rect;
     bool valid = false;
+    uint32_t atlasGeneration = 0;  // a new bake moves every glyph
   } _key;
   TextLayoutResult _layout;
 };
