@@ -10,6 +10,9 @@
 #include <cmath>
 
 #include "engine/platform/sdl/SdlGamepads.h"
+#include "engine/ui/UiSystem.h"
+#include "game/player/GamepadInput.h"
+#include "game/visitors/PlayerHealthManager.h"
 #include "game/devices/KioskLightsControll.h"
 #include "game/player/FirstPersonCharacter.h"
 #include "game/player/LinkToPlayerInScene.h"
@@ -28,7 +31,7 @@ struct GamepadWalkTest : PlayFixture {
     ASSERT_GE(device, 0) << SDL_GetError();
     joystick = SDL_JoystickOpen(device);
     ASSERT_TRUE(joystick) << SDL_GetError();
-    StartRun(5, false);
+    StartRun(5, insideKiosk);
   }
   void TearDown() override {
     session.reset();
@@ -55,6 +58,7 @@ struct GamepadWalkTest : PlayFixture {
   }
   FirstPersonCharacter& Player() { return *LinkToPlayerInScene::Player(); }
 
+  bool insideKiosk = false;
   SdlGamepads pads;
   int device = -1;
   SDL_Joystick* joystick = nullptr;
@@ -120,4 +124,40 @@ TEST_F(GamepadWalkTest, TheLeftStickWalksTheRightStickLooksAJumpsAndXHoldsToUse)
   Button(SDL_CONTROLLER_BUTTON_X, false);
   Frames(2);
   EXPECT_TRUE(on) << "holding X on the breaker box switched the lights on";
+}
+
+namespace {
+struct GamepadDeathTest : GamepadWalkTest {
+  GamepadDeathTest() { insideKiosk = true; }
+};
+}  // namespace
+
+TEST_F(GamepadDeathTest, ADeathShakesThePadAndThePadTakesTheContinueOffer) {
+  Frames(3 * 60);  // the ads load
+  const int shakes = session->engine().input().gamepadRumbleCount();
+  int frame = 0;
+  session->SetInputScript([&](Input& in) { (frame++ % 2 == 0) ? in.KeyDown(Key::Minus) : in.KeyUp(Key::Minus); });
+  for (int i = 0; i < 10; ++i) session->Step();
+  session->SetInputScript(nullptr);
+  SceneObject* dieWindow = Obj("ThreatsCanvas/DieWindow");
+  Frames(6 * 60);
+  ASSERT_TRUE(dieWindow->activeSelf());
+  EXPECT_EQ(session->engine().input().gamepadRumbleCount(), shakes + 1) << "the death shook the pad once";
+  EXPECT_EQ(session->engine().input().lastGamepadRumble().lowFrequency, GamepadInput::DEATH_LOW);
+
+  // The first push shows the focus on the top choice; A takes it.
+  Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  Frames(2);
+  Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  Frames(2);
+  SceneObject* focus = session->engine().GetSubsystem<UiSystem>().navigation().focus();
+  ASSERT_TRUE(focus);
+  EXPECT_EQ(focus->name, "ContinueButton");
+  Button(SDL_CONTROLLER_BUTTON_A, true);
+  Frames(2);
+  Button(SDL_CONTROLLER_BUTTON_A, false);
+  Frames(2);
+  for (int i = 0; i < 8 * 60 && dieWindow->activeSelf(); ++i) Frames(1);
+  EXPECT_FALSE(dieWindow->activeSelf()) << "the rewarded ad played and the night goes on";
+  EXPECT_EQ(Get<PlayerHealthManager>("PlayerHealthManager")->playerHealth(), 1) << "with the life the ad gave";
 }
