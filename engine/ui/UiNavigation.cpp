@@ -243,9 +243,10 @@ void UiNavigation::Update(UiSystem& ui, Input& in, float dt) {
     }
 }
 
-void UiNavigation::AppendHighlight(UiDrawList& list) const {
+void UiNavigation::AppendHighlight(UiDrawList& list, float screenHeight) const {
   if (!_active || !_focus) return;
-  const float pad = 6, w = 4;
+  const float scale = std::max(0.5f, screenHeight / 1080.0f);
+  const float pad = 6 * scale, w = std::max(2.0f, 4 * scale);
   const UiRect r{_focusRect.x - pad, _focusRect.y - pad, _focusRect.width + 2 * pad, _focusRect.height + 2 * pad};
   const Color c{1.0f, 0.82f, 0.35f, 0.95f};
   UiBatch b;

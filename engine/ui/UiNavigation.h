@@ -54,8 +54,9 @@ class UiNavigation {
 
   // Once a frame after the pointers (UiSystem::PreUpdate).
   void Update(UiSystem& ui, Input& in, float unscaledDeltaTime);
-  // The focus highlight, drawn over everything.
-  void AppendHighlight(UiDrawList& list) const;
+  // The focus highlight, drawn over everything; its frame is as thick on a
+  // big screen as on a small one (screenHeight in pixels).
+  void AppendHighlight(UiDrawList& list, float screenHeight) const;
 
  private:
   struct Candidate {

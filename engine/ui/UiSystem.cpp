@@ -213,7 +213,7 @@ UiDrawList UiSystem::BuildDrawList(Vec2 screen) {
     }
   };
   for (auto& rc : RootCanvases()) WalkCanvas(*rc.canvas, screen, draw);
-  _navigation.AppendHighlight(list);
+  _navigation.AppendHighlight(list, screen.y);
   return list;
 }
 
