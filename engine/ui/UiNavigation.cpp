@@ -42,16 +42,6 @@ PointerEventData PadEvent(Vec2 at) {
 
 bool IsCloseButton(const SceneObject& o) { return o.name == "Close" || o.name == "CloseButton"; }
 
-SceneObject* FindCloseButton(SceneObject& o) {
-  if (!o.activeSelf() || o.IsDestroyRequested()) return nullptr;
-  if (IsCloseButton(o))
-    for (auto& c : o.components())
-      if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->IsInteractable()) return &o;
-  for (Transform* child : o.transform().children())
-    if (SceneObject* f = FindCloseButton(child->gameObject())) return f;
-  return nullptr;
-}
-
 }  // namespace
 
 int UiNavigation::PickNext(const std::vector<Vec2>& centres, Vec2 from, Vec2 dir, int skip) {
@@ -104,20 +94,27 @@ SceneObject* UiNavigation::topWindow() {
   return nullptr;
 }
 
-std::vector<UiNavigation::Candidate> UiNavigation::Candidates(UiSystem& ui, SceneObject& window) {
+std::vector<UiNavigation::Candidate> UiNavigation::Candidates(UiSystem& ui) {
   std::vector<Candidate> out;
-  ForEachSelectable(window, [&](Selectable& s) {
-    if (!s.isActiveAndEnabled() || !s.IsInteractable()) return;
-    auto* rt = dynamic_cast<RectTransform*>(&s.gameObject().transform());
-    if (!rt) return;
-    if (CanvasGroup::For(s.gameObject()).alpha <= 0.01f) return;
-    UiRect r = rt->screenRect();
-    if (r.width <= 0 || r.height <= 0) return;
-    // Only what a finger could press: the top element at its centre is this control (or inside it).
-    Graphic* hit = ui.Raycast(r.center());
-    if (!hit || !InSubtree(&hit->gameObject(), s.gameObject())) return;
-    out.push_back({&s, r});
-  });
+  std::vector<const Selectable*> seen;
+  for (auto it = _windows.rbegin(); it != _windows.rend(); ++it) {
+    SceneObject* window = it->Get();
+    if (!window || window->IsDestroyRequested() || !window->activeInHierarchy()) continue;
+    ForEachSelectable(*window, [&](Selectable& s) {
+      if (std::find(seen.begin(), seen.end(), &s) != seen.end()) return;
+      seen.push_back(&s);
+      if (!s.isActiveAndEnabled() || !s.IsInteractable()) return;
+      auto* rt = dynamic_cast<RectTransform*>(&s.gameObject().transform());
+      if (!rt) return;
+      if (CanvasGroup::For(s.gameObject()).alpha <= 0.01f) return;
+      UiRect r = rt->screenRect();
+      if (r.width <= 0 || r.height <= 0) return;
+      // Only what a finger could press: the top element at its centre is this control (or inside it).
+      Graphic* hit = ui.Raycast(r.center());
+      if (!hit || !InSubtree(&hit->gameObject(), s.gameObject())) return;
+      out.push_back({&s, r});
+    });
+  }
   return out;
 }
 
@@ -178,15 +175,14 @@ void UiNavigation::Update(UiSystem& ui, Input& in, float dt) {
   for (size_t i = 0; i < _consumed.size(); ++i)
     if (!in.GetGamepadButton(static_cast<GamepadButton>(i))) _consumed[i] = false;
 
-  SceneObject* window = in.gamepadInUse() ? topWindow() : nullptr;
-  _active = window != nullptr;
+  _active = in.gamepadInUse() && topWindow() != nullptr;
   if (!_active) {
     if (_pressed) Release(false);
     _focus.Reset();
     _heldDirection = {};
     return;
   }
-  std::vector<Candidate> list = Candidates(ui, *window);
+  std::vector<Candidate> list = Candidates(ui);
   int current = -1;
   for (int i = 0; i < static_cast<int>(list.size()); ++i)
     if (&list[i].selectable->gameObject() == _focus.Get()) current = i;
@@ -235,12 +231,14 @@ void UiNavigation::Update(UiSystem& ui, Input& in, float dt) {
   if (take(GamepadButton::A) && _focus) Press(_focus.Get());
   if (in.GetGamepadButtonUp(GamepadButton::A) && _pressed) Release(true);
   if (take(GamepadButton::B))
-    if (SceneObject* close = FindCloseButton(*window)) {
-      if (auto* rt = dynamic_cast<RectTransform*>(&close->transform())) _focusRect = rt->screenRect();
-      _focus = close;
-      Press(close);
-      Release(true);
-    }
+    for (const Candidate& c : list)  // the top window's close button, if it can be reached
+      if (IsCloseButton(c.selectable->gameObject())) {
+        _focus = &c.selectable->gameObject();
+        _focusRect = c.rect;
+        Press(_focus.Get());
+        Release(true);
+        break;
+      }
 }
 
 void UiNavigation::AppendHighlight(UiDrawList& list, float screenHeight) const {

@@ -1,8 +1,10 @@
 #pragma once
 // Working the interface with a game controller. Windows with buttons register
 // here while they show; while the pad is in use and a window is up, the d-pad
-// or the left stick moves a focus highlight among the buttons of the top
-// window that can be reached (on screen, interactable, not covered), A presses
+// or the left stick moves a focus highlight among the buttons of the shown
+// windows that can be reached (on screen, interactable, not covered: a modal
+// window's backdrop leaves only its own; two answer buttons registered one
+// by one are both reachable), A presses
 // the focused one as a finger would (down, up, click) and B presses the
 // window's close button if it has one (an element named "Close" or
 // "CloseButton"). A horizontal push on a focused slider moves the slider.
@@ -63,7 +65,8 @@ class UiNavigation {
     Selectable* selectable;
     UiRect rect;
   };
-  std::vector<Candidate> Candidates(UiSystem& ui, SceneObject& window);
+  // The reachable controls of every shown window, the top window's first.
+  std::vector<Candidate> Candidates(UiSystem& ui);
   void Move(const std::vector<Candidate>& list, int current, Vec2 direction);
   void Press(SceneObject* target);
   void Release(bool click);

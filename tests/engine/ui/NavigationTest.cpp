@@ -148,3 +148,34 @@ TEST_F(NavigationTest, TouchControlsStepAsideForThePadAndTheFirstTouchPressesThe
   EXPECT_EQ(CanvasGroup::For(*Obj("Canvas/Touch/Jump")).alpha, 1) << "back at the first touch";
   EXPECT_EQ(clicks, (std::vector<std::string>{"Jump"})) << "which already presses what it lands on";
 }
+
+using AnswerWindows = UiFixture;
+
+TEST_F(AnswerWindows, TwoAnswersShownAsWindowsOfTheirOwnAreBothReachable) {
+  // A question's answers, each a window of its own (as the dialog shows them).
+  Load(R"({"objects": [
+    {"name": "Canvas", "rectTransform": {}, "components": [{"type": "Canvas", "referenceResolution": [1920, 1080]}],
+     "children": [
+       {"name": "Agree", "rectTransform": {"anchoredPosition": [-200, -300], "sizeDelta": [300, 90]},
+        "components": [{"type": "Image"}, {"type": "Button"}]},
+       {"name": "Refuse", "rectTransform": {"anchoredPosition": [200, -300], "sizeDelta": [300, 90]},
+        "components": [{"type": "Image"}, {"type": "Button"}]}]}]})");
+  ui().navigation().PushWindow(*Obj("Canvas/Agree"));
+  ui().navigation().PushWindow(*Obj("Canvas/Refuse"));
+  int refused = 0;
+  Get<Button>("Canvas/Refuse")->onClick.Subscribe([&] { ++refused; });
+  auto press = [&](GamepadButton b) {
+    Frame([b](Input& in) { in.SetGamepadButton(b, true); });
+    Frame([b](Input& in) { in.SetGamepadButton(b, false); });
+  };
+  Frame([](Input& in) { in.SetGamepadConnected(true); });
+  press(GamepadButton::DPadRight);
+  ASSERT_TRUE(ui().navigation().focus());
+  EXPECT_EQ(ui().navigation().focus()->name, "Agree");
+  press(GamepadButton::DPadRight);
+  EXPECT_EQ(ui().navigation().focus()->name, "Refuse");
+  press(GamepadButton::A);
+  EXPECT_EQ(refused, 1);
+  press(GamepadButton::B);
+  EXPECT_EQ(refused, 1) << "no close button: B does nothing";
+}
