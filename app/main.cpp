@@ -12,6 +12,24 @@
 
 #include "app/Options.h"
 #include "app/Runner.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+
+namespace {
+// The folder the running executable is in: an installed game reads its data
+// relative to it, wherever it was installed to.
+std::string ExecutableDir(const char* argv0) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+#ifdef __linux__
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && !self.empty()) return self.parent_path().string();
+#endif
+  if (!argv0 || !*argv0) return "";
+  fs::path p = fs::absolute(argv0, ec);
+  return ec ? "" : p.parent_path().string();
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   lastorder::Options opt;
@@ -28,5 +46,9 @@ int main(int argc, char** argv) {
     std::printf("last-order %s\n", LO_VERSION);
     return 0;
   }
+  const std::string installed =
+      engine::Assets::UseInstalledRoot(ExecutableDir(argc > 0 ? argv[0] : nullptr), LO_INSTALL_DATA_RELATIVE,
+                                       "scenes/loader.json");
+  if (!installed.empty()) engine::Log::Message("Game", "game data from " + installed);
   return lastorder::Run(opt);
 }

@@ -11,6 +11,7 @@ PACKAGES=(
   libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth sox
+  dpkg-dev appstream desktop-file-utils
   clang libclang-rt-14-dev lld
 )
 

@@ -16,6 +16,17 @@ void Assets::SetRoots(std::vector<std::string> roots) { RootList() = std::move(r
 void Assets::AddRootFront(const std::string& root) { RootList().insert(RootList().begin(), root); }
 const std::vector<std::string>& Assets::Roots() { return RootList(); }
 
+std::string Assets::UseInstalledRoot(const std::string& executableDir, const std::string& relativeDataDir,
+                                     const std::string& markerAsset) {
+  namespace fs = std::filesystem;
+  if (executableDir.empty()) return "";
+  std::error_code ec;
+  fs::path root = (fs::path(executableDir) / relativeDataDir).lexically_normal();
+  if (!fs::is_regular_file(root / markerAsset, ec)) return "";
+  RootList() = {root.string()};
+  return root.string();
+}
+
 std::optional<std::string> Assets::Resolve(const std::string& assetPath) {
   namespace fs = std::filesystem;
   // Asset paths are relative and stay inside their root.

@@ -34,6 +34,26 @@ struct Touch {
 
 enum class CursorLockMode { None, Locked, Confined };
 
+// A game controller in the common layout (face buttons named by position on
+// the usual pad: A bottom, B right, X left, Y top).
+enum class GamepadButton : uint8_t {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DPadUp, DPadDown, DPadLeft, DPadRight,
+  Count
+};
+const char* GamepadButtonName(GamepadButton b);
+GamepadButton GamepadButtonFromName(const std::string& name, bool* found = nullptr);
+
+// Sticks in -1 to 1 with x to the right and y up (pushed forward); triggers 0 to 1.
+enum class GamepadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
+// A request to shake the pad, taken by the backend that owns the device.
+struct GamepadRumble {
+  float lowFrequency = 0;   // 0 to 1, the heavy motor
+  float highFrequency = 0;  // 0 to 1, the light motor
+  float seconds = 0;
+};
+
 class Input {
  public:
   // --- read side (the game) ---
@@ -53,6 +73,40 @@ class Input {
   const std::vector<Touch>& touches() const { return _touches; }
   Vec2 screenSize() const { return _screen; }
 
+  // --- game controller (the first one connected) ---
+  bool GetGamepadButton(GamepadButton b) const { return _padHeld[PadIndex(b)]; }
+  bool GetGamepadButtonDown(GamepadButton b) const { return _padDown[PadIndex(b)]; }
+  bool GetGamepadButtonUp(GamepadButton b) const { return _padUp[PadIndex(b)]; }
+  // After the dead zones (see GamepadDeadZone): a stick resting off centre reads 0, and the
+  // value grows from 0 at the edge of the dead zone to 1 at full tilt, with no jump.
+  float GetGamepadAxis(GamepadAxis a) const;
+  Vec2 GetGamepadStick(bool right) const;
+  // A trigger used as a button: it went past `threshold` (after the dead zone) this frame.
+  bool GetGamepadTriggerDown(GamepadAxis trigger, float threshold) const;
+  // The value the device reported, before the dead zones.
+  float GetGamepadAxisRaw(GamepadAxis a) const { return _padAxes[AxisIndex(a)]; }
+  bool gamepadConnected() const { return _padConnected; }
+  // The player is playing with the pad: set when a pad button goes down or a stick or
+  // trigger leaves its dead zone, cleared by a touch, a key, a mouse button or mouse
+  // movement (the on-screen controls come back then) and when the pad goes away.
+  bool gamepadInUse() const { return _padInUse; }
+
+  // Stick dead zone (radial, of the stick's length) and trigger dead zone.
+  static constexpr float STICK_DEAD_ZONE = 0.24f;
+  static constexpr float STICK_FULL_TILT = 0.95f;  // worn sticks never quite reach 1
+  static constexpr float TRIGGER_DEAD_ZONE = 0.12f;
+  // The dead-zoned value of one stick (raw x, y in -1 to 1): 0 inside the dead zone,
+  // then rescaled so the length runs from 0 to 1, direction kept.
+  static Vec2 ApplyStickDeadZone(Vec2 raw);
+  static float ApplyTriggerDeadZone(float raw);
+
+  // Rumble: the game asks, the backend takes the request on its next pump.
+  void RequestGamepadRumble(float lowFrequency, float highFrequency, float seconds);
+  bool TakeGamepadRumble(GamepadRumble& out);
+  // The last request made (kept after it was taken), for tests and diagnostics.
+  const GamepadRumble& lastGamepadRumble() const { return _lastRumble; }
+  int gamepadRumbleCount() const { return _rumbleCount; }
+
   CursorLockMode cursorLockState = CursorLockMode::None;
   bool cursorVisible = true;
   float mouseAxisScale = 0.1f;
@@ -69,17 +123,35 @@ class Input {
   void TouchDown(int fingerId, Vec2 position);
   void TouchMove(int fingerId, Vec2 position);
   void TouchUp(int fingerId, Vec2 position, bool canceled = false);
-  void ReleaseAll();  // focus lost: every key and touch lets go
+  void ReleaseAll();  // focus lost: every key, pad button and touch lets go
+  void SetGamepadConnected(bool connected);  // false also lets go of its buttons and sticks
+  void SetGamepadButton(GamepadButton b, bool down);
+  // raw: as the device reports it, sticks -1 to 1 (y up), triggers 0 to 1.
+  void SetGamepadAxis(GamepadAxis a, float raw);
 
  private:
   friend class InputReplay;  // puts a recorded frame back exactly (InputRecording.h)
   static size_t Index(Key k) { return static_cast<size_t>(k) < kKeys ? static_cast<size_t>(k) : 0; }
   static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
+  static constexpr size_t kPadButtons = static_cast<size_t>(GamepadButton::Count);
+  static constexpr size_t kPadAxes = static_cast<size_t>(GamepadAxis::Count);
+  static size_t PadIndex(GamepadButton b) { return static_cast<size_t>(b) < kPadButtons ? static_cast<size_t>(b) : 0; }
+  static size_t AxisIndex(GamepadAxis a) { return static_cast<size_t>(a) < kPadAxes ? static_cast<size_t>(a) : 0; }
+  bool AxisActive(size_t axis) const;
+  void StopUsingGamepad() { _padInUse = false; }
   std::array<bool, kKeys> _held{}, _down{}, _up{};
   std::array<bool, 3> _mouseHeld{}, _mouseDown{}, _mouseUp{};
   Vec2 _mousePosition, _mouseDelta;
   std::vector<Touch> _touches;
   Vec2 _screen{1280, 720};
+  std::array<bool, kPadButtons> _padHeld{}, _padDown{}, _padUp{};
+  std::array<float, kPadAxes> _padAxes{};
+  std::array<float, kPadAxes> _padAxesBefore{};  // as the last frame ended
+  bool _padConnected = false;
+  bool _padInUse = false;
+  bool _rumblePending = false;
+  GamepadRumble _rumble, _lastRumble;
+  int _rumbleCount = 0;
 };
 
 }  // namespace engine

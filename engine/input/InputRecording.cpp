@@ -75,6 +75,21 @@ bool AnySet(const std::array<bool, KEYS>& flags) {
   return false;
 }
 
+constexpr size_t PAD_BUTTONS = InputFrameState::PAD_BUTTON_COUNT;
+
+Json PadList(const std::array<bool, PAD_BUTTONS>& flags) {
+  Json a = Json::array();
+  for (size_t i = 0; i < PAD_BUTTONS; ++i)
+    if (flags[i]) a.push_back(GamepadButtonName(static_cast<GamepadButton>(i)));
+  return a;
+}
+
+bool AnyPad(const std::array<bool, PAD_BUTTONS>& flags) {
+  for (bool f : flags)
+    if (f) return true;
+  return false;
+}
+
 // ---- reading ----
 
 struct Bad {
@@ -102,6 +117,23 @@ void ReadKeys(const Json& j, const char* what, std::array<bool, KEYS>& out) {
     if (key == Key::None) throw Bad{"unknown key \"" + k.get<std::string>() + "\" in " + what};
     out[static_cast<size_t>(key)] = true;
   }
+}
+
+void ReadPadButtons(const Json& j, const char* what, std::array<bool, PAD_BUTTONS>& out) {
+  if (!j.is_array()) throw Bad{std::string(what) + " must be a list of pad button names"};
+  out.fill(false);
+  for (auto& k : j) {
+    if (!k.is_string()) throw Bad{std::string(what) + " must be a list of pad button names"};
+    bool found = false;
+    GamepadButton b = GamepadButtonFromName(k.get<std::string>(), &found);
+    if (!found) throw Bad{"unknown pad button \"" + k.get<std::string>() + "\" in " + what};
+    out[static_cast<size_t>(b)] = true;
+  }
+}
+
+bool ReadBool(const Json& j, const char* what) {
+  if (!j.is_boolean()) throw Bad{std::string(what) + " must be true or false"};
+  return j.get<bool>();
 }
 
 int ReadMask(const Json& j, const char* what) {
@@ -140,6 +172,23 @@ void ReadFrame(const Json& j, float& dt, InputFrameState& s) {
       s.buttonsDown = ReadMask(v, "buttonsDown");
     } else if (k == "buttonsUp") {
       s.buttonsUp = ReadMask(v, "buttonsUp");
+    } else if (k == "padHeld") {
+      ReadPadButtons(v, "padHeld", s.padHeld);
+    } else if (k == "padDown") {
+      ReadPadButtons(v, "padDown", s.padDown);
+    } else if (k == "padUp") {
+      ReadPadButtons(v, "padUp", s.padUp);
+    } else if (k == "padAxes") {
+      if (!v.is_array() || v.size() != s.padAxes.size()) throw Bad{"padAxes must be a list of six numbers"};
+      for (size_t i = 0; i < s.padAxes.size(); ++i) {
+        float a = ReadFloat(v[i], "padAxes");
+        if (a < -1 || a > 1) throw Bad{"padAxes must lie between -1 and 1"};
+        s.padAxes[i] = a;
+      }
+    } else if (k == "padConnected") {
+      s.padConnected = ReadBool(v, "padConnected");
+    } else if (k == "padInUse") {
+      s.padInUse = ReadBool(v, "padInUse");
     } else if (k == "touches") {
       if (!v.is_array()) throw Bad{"touches must be a list"};
       s.touches.clear();
@@ -181,6 +230,15 @@ InputFrameState InputFrameState::Capture(const Input& input) {
   s.mouseDelta = input.mouseDelta();
   s.touches = input.touches();
   s.screen = input.screenSize();
+  for (size_t i = 0; i < PAD_BUTTONS; ++i) {
+    GamepadButton b = static_cast<GamepadButton>(i);
+    s.padHeld[i] = input.GetGamepadButton(b);
+    s.padDown[i] = input.GetGamepadButtonDown(b);
+    s.padUp[i] = input.GetGamepadButtonUp(b);
+  }
+  for (size_t i = 0; i < s.padAxes.size(); ++i) s.padAxes[i] = input.GetGamepadAxisRaw(static_cast<GamepadAxis>(i));
+  s.padConnected = input.gamepadConnected();
+  s.padInUse = input.gamepadInUse();
   return s;
 }
 
@@ -190,6 +248,8 @@ InputFrameState InputFrameState::NextFrameBase() const {
   s.up.fill(false);
   s.buttonsDown = s.buttonsUp = 0;
   s.mouseDelta = {};
+  s.padDown.fill(false);
+  s.padUp.fill(false);
   std::erase_if(s.touches,
                 [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (auto& t : s.touches) {
@@ -202,7 +262,8 @@ InputFrameState InputFrameState::NextFrameBase() const {
 bool InputFrameState::operator==(const InputFrameState& o) const {
   return held == o.held && down == o.down && up == o.up && buttons == o.buttons && buttonsDown == o.buttonsDown &&
          buttonsUp == o.buttonsUp && mousePosition == o.mousePosition && mouseDelta == o.mouseDelta &&
-         SameTouches(touches, o.touches) && screen == o.screen;
+         SameTouches(touches, o.touches) && screen == o.screen && padHeld == o.padHeld && padDown == o.padDown &&
+         padUp == o.padUp && padAxes == o.padAxes && padConnected == o.padConnected && padInUse == o.padInUse;
 }
 
 // ---------------- InputRecorder ----------------
@@ -264,6 +325,16 @@ void InputRecorder::RecordFrame(float dt, const Input& input) {
   if (now.buttons != base.buttons) f["buttons"] = now.buttons;
   if (now.buttonsDown) f["buttonsDown"] = now.buttonsDown;
   if (now.buttonsUp) f["buttonsUp"] = now.buttonsUp;
+  if (now.padHeld != base.padHeld) f["padHeld"] = PadList(now.padHeld);
+  if (AnyPad(now.padDown)) f["padDown"] = PadList(now.padDown);
+  if (AnyPad(now.padUp)) f["padUp"] = PadList(now.padUp);
+  if (now.padAxes != base.padAxes) {
+    Json axes = Json::array();
+    for (float a : now.padAxes) axes.push_back(Num(a));
+    f["padAxes"] = axes;
+  }
+  if (now.padConnected != base.padConnected) f["padConnected"] = now.padConnected;
+  if (now.padInUse != base.padInUse) f["padInUse"] = now.padInUse;
   if (!SameTouches(now.touches, base.touches)) {
     Json ts = Json::array();
     for (auto& t : now.touches)
@@ -437,6 +508,12 @@ void InputReplay::Apply(const InputFrameState& s, Input& input) {
   input._mouseDelta = s.mouseDelta;
   input._touches = s.touches;
   input._screen = s.screen;
+  input._padHeld = s.padHeld;
+  input._padDown = s.padDown;
+  input._padUp = s.padUp;
+  input._padAxes = s.padAxes;
+  input._padConnected = s.padConnected;
+  input._padInUse = s.padInUse;
 }
 
 }  // namespace engine

@@ -21,7 +21,10 @@
 // Members: dt, screen [w,h], held / down / up (key names), mouse [x,y],
 // delta [dx,dy], buttons / buttonsDown / buttonsUp (bit masks of the three
 // mouse buttons), touches (the whole list, [finger, x, y, dx, dy, phase] with
-// phase b(egan) m(oved) s(tationary) e(nded) c(anceled)). A frame without
+// phase b(egan) m(oved) s(tationary) e(nded) c(anceled)), and for the game
+// controller padHeld / padDown / padUp (button names), padAxes (the six raw
+// axes: left x, y, right x, y, left and right trigger), padConnected and
+// padInUse (true / false). A frame without
 // "touches" has the previous frame's touches as the next frame begins them
 // (ended ones gone, the rest stationary). Lines are flushed one by one, so the
 // recording of a run that crashed ends at its last whole frame.
@@ -45,6 +48,11 @@ struct InputFrameState {
   Vec2 mousePosition, mouseDelta;
   std::vector<Touch> touches;
   Vec2 screen{1280, 720};
+  static constexpr size_t PAD_BUTTON_COUNT = static_cast<size_t>(GamepadButton::Count);
+  static constexpr size_t PAD_AXIS_COUNT = static_cast<size_t>(GamepadAxis::Count);
+  std::array<bool, PAD_BUTTON_COUNT> padHeld{}, padDown{}, padUp{};
+  std::array<float, PAD_AXIS_COUNT> padAxes{};
+  bool padConnected = false, padInUse = false;
 
   static InputFrameState Capture(const Input& input);
   // What the next frame starts from before any event: one-frame flags and

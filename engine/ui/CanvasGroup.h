@@ -20,6 +20,12 @@ class CanvasGroup : public Component {
   // False: the pointer passes through everything below, as if it were not there.
   bool blocksRaycasts() const { return _blocksRaycasts; }
   void SetBlocksRaycasts(bool v) { _blocksRaycasts = v; }
+  // The on-screen touch controls: gone (invisible, passed through) while a game
+  // controller is in use, back at the first touch. The touch that brings them
+  // back already presses what it lands on.
+  bool hideWhileGamepadInUse() const { return _hideWhileGamepadInUse; }
+  void SetHideWhileGamepadInUse(bool v) { _hideWhileGamepadInUse = v; }
+  bool hiddenForGamepad() const;
 
   // The combined state of every enabled group on the object and above it.
   struct Effective {
@@ -33,6 +39,7 @@ class CanvasGroup : public Component {
   float _alpha = 1;
   bool _interactable = true;
   bool _blocksRaycasts = true;
+  bool _hideWhileGamepadInUse = false;
 };
 
 }  // namespace engine

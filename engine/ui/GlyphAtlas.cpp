@@ -1,5 +1,7 @@
 #include "engine/ui/GlyphAtlas.h"
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/core/Assets.h"
@@ -30,7 +32,8 @@ GlyphAtlas::GlyphAtlas() = default;
 GlyphAtlas::~GlyphAtlas() = default;
 
 bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned char> bold, std::string* error,
-                       std::vector<unsigned char> display) {
+                       std::vector<unsigned char> display, float bakeSize) {
+  bakeSize = std::clamp(bakeSize, 8.0f, MAX_BAKE_SIZE);
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     _ready = false;
@@ -49,7 +52,7 @@ bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned 
     int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset))
       return fail(std::string("the ") + which + " font is not a TrueType font");
-    face->scale = stbtt_ScaleForPixelHeight(&face->info, BAKE_SIZE);
+    face->scale = stbtt_ScaleForPixelHeight(&face->info, bakeSize);
     int a, d, g;
     stbtt_GetFontVMetrics(&face->info, &a, &d, &g);
     face->ascent = a * face->scale;
@@ -78,7 +81,7 @@ bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned 
     for (int f = 0; f < FACES && ok; ++f) {
       packed[f].resize(codepoints[f].size());
       stbtt_pack_range range{};
-      range.font_size = BAKE_SIZE;
+      range.font_size = bakeSize;
       range.array_of_unicode_codepoints = codepoints[f].data();
       range.num_chars = static_cast<int>(codepoints[f].size());
       range.chardata_for_range = packed[f].data();
@@ -110,6 +113,7 @@ bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned 
     _image.channels = 1;
     _image.pixels = std::move(pixels);
     _image.version++;
+    _bakeSize = bakeSize;
     _ready = true;
     return true;
   }
@@ -141,11 +145,38 @@ GlyphAtlas& GlyphAtlas::Shared() {
         Log::Warning("UI", std::string(DISPLAY_FONT) + ": " + e.what() + "; titles use the bold font");
       }
       std::string why;
-      if (!atlas.Build(std::move(regular), std::move(bold), &why, std::move(display))) problem = std::string(REGULAR_FONT) + ": " + why;
+      if (!atlas.Build(std::move(regular), std::move(bold), &why, std::move(display)))
+        problem = std::string(REGULAR_FONT) + ": " + why;
     }
     if (!problem.empty()) Log::Error("UI", "no text can be drawn: " + problem);
   }
   return atlas;
+}
+
+float GlyphAtlas::BakeSizeFor(float screenHeight) {
+  if (!(screenHeight > 0)) return BAKE_SIZE;
+  // Text of the largest common size (about 1.3 times the bake) at this screen's scale.
+  float want = BAKE_SIZE * screenHeight / REFERENCE_HEIGHT;
+  float stepped = std::ceil(want / 16.0f) * 16.0f;
+  return std::clamp(stepped, BAKE_SIZE, MAX_BAKE_SIZE);
+}
+
+void GlyphAtlas::EnsureSharpFor(float screenHeight) {
+  GlyphAtlas& atlas = Shared();
+  const float want = BakeSizeFor(screenHeight);
+  if (!atlas._ready || want <= atlas._bakeSize) return;
+  std::vector<unsigned char> regular = atlas._faces[0]->data, bold = atlas._faces[1]->data,
+                             display = atlas._faces[2]->data;
+  std::string why;
+  const float was = atlas._bakeSize;
+  if (!atlas.Build(std::move(regular), std::move(bold), &why, std::move(display), want)) {
+    Log::Error("UI", "the font atlas could not be baked at " + std::to_string(static_cast<int>(want)) +
+                         " pixels (" + why + "); no text can be drawn");
+    return;
+  }
+  Log::Message("UI", "text baked again at " + std::to_string(static_cast<int>(want)) + " pixels (was " +
+                         std::to_string(static_cast<int>(was)) + ") for a screen " +
+                         std::to_string(static_cast<int>(screenHeight)) + " pixels high");
 }
 
 const GlyphInfo* GlyphAtlas::Glyph(FontStyle style, uint32_t cp) const {

@@ -1,8 +1,11 @@
 #pragma once
 // The font atlas: the regular and the bold face, and the display face of
-// titles and the HUD, packed once into one single-channel image at a fixed
-// pixel size. Text of every size scales these
-// glyphs, so the renderer only ever binds one font texture (id 1).
+// titles and the HUD, packed into one single-channel image at one pixel size.
+// Text of every size scales these glyphs, so the renderer only ever binds one
+// font texture (id 1). On a big or dense screen (a 4K monitor, a phone)
+// interface text is drawn larger than the baked size, so the shared atlas is
+// baked again, larger, once the screen needs it (EnsureSharpFor): text stays
+// sharp instead of being magnified.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,8 +29,11 @@ struct GlyphInfo {
 
 class GlyphAtlas {
  public:
-  // Glyphs are rasterised at this pixel height.
+  // Glyphs are rasterised at this pixel height unless a screen needs more.
   static constexpr float BAKE_SIZE = 48.0f;
+  static constexpr float MAX_BAKE_SIZE = 128.0f;
+  // The interface's reference height: a canvas drawn on this many pixels is at scale 1.
+  static constexpr float REFERENCE_HEIGHT = 1080.0f;
   static constexpr const char* REGULAR_FONT = "fonts/DejaVuSans.ttf";
   static constexpr const char* BOLD_FONT = "fonts/DejaVuSans-Bold.ttf";
   // Tall condensed capitals (lower case draws as small capitals).
@@ -47,7 +53,16 @@ class GlyphAtlas {
   // regular face, an empty display face the bold one). On failure returns
   // false and says why in *error; the atlas stays empty.
   bool Build(std::vector<unsigned char> regular, std::vector<unsigned char> bold, std::string* error,
-             std::vector<unsigned char> display = {});
+             std::vector<unsigned char> display = {}, float bakeSize = BAKE_SIZE);
+  // The pixel height glyphs are baked at (the metrics below are in these pixels).
+  float bakeSize() const { return _bakeSize; }
+  // Bumped by every bake: text laid out against an older one lays out again.
+  uint32_t generation() const { return _image.version; }
+  // The bake size a screen this many pixels high wants (steps of 16, so a
+  // window dragged larger bakes a few times at most).
+  static float BakeSizeFor(float screenHeight);
+  // Bakes the shared atlas again if the screen wants bigger glyphs than it has.
+  static void EnsureSharpFor(float screenHeight);
 
   // The atlas of the game's fonts, read through Assets on first use. Missing or
   // broken font files are logged once as an error naming the file; text then
@@ -73,6 +88,7 @@ class GlyphAtlas {
   std::unique_ptr<Face> _faces[FACES];
   UiImage _image;
   bool _ready = false;
+  float _bakeSize = BAKE_SIZE;
 };
 
 }  // namespace engine

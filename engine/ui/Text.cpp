@@ -43,7 +43,8 @@ const TextLayoutResult& Text::Layout(const UiRect& rect) {
   const TextSettings& k = _key.settings;
   bool same = _key.valid && _key.text == _text && _key.rect == rect && k.fontSize == s.fontSize &&
               k.alignment == s.alignment && k.wrapping == s.wrapping && k.lineSpacing == s.lineSpacing &&
-              k.style == s.style && _key.scale == _globalScale;
+              k.style == s.style && _key.scale == _globalScale &&
+              _key.atlasGeneration == GlyphAtlas::Shared().generation();
   if (!same) {
     _layout = LayoutText(GlyphAtlas::Shared(), _text, rect, s);
     if (_globalScale != 1.0f && rect.size().x > 0 && rect.size().y > 0) {
@@ -60,7 +61,7 @@ const TextLayoutResult& Text::Layout(const UiRect& rect) {
         _layout = LayoutText(GlyphAtlas::Shared(), _text, rect, smaller);
       }
     }
-    _key = {_text, s, _globalScale, rect, true};
+    _key = {_text, s, _globalScale, rect, true, GlyphAtlas::Shared().generation()};
   }
   return _layout;
 }

@@ -65,6 +65,7 @@ class Text : public Graphic {
     float scale = 1;
     UiRect rect;
     bool valid = false;
+    uint32_t atlasGeneration = 0;  // a new bake moves every glyph
   } _key;
   TextLayoutResult _layout;
 };

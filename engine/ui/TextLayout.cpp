@@ -98,7 +98,7 @@ TextLayoutResult LayoutText(const GlyphAtlas& atlas, std::string_view utf8, cons
   TextLayoutResult result;
   if (!atlas.ready() || settings.fontSize <= 0) return result;
   const FontStyle style = settings.style;
-  const float scale = settings.fontSize / GlyphAtlas::BAKE_SIZE;
+  const float scale = settings.fontSize / atlas.bakeSize();
   const GlyphInfo* replacement = atlas.Glyph(style, 0xFFFD);
   if (!replacement) replacement = atlas.Glyph(style, '?');
   Measurer m{atlas, style, scale, replacement};

@@ -12,46 +12,14 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiEventSend.h"
 
 namespace engine {
 
 namespace {
 
-template <class I>
-bool Handles(Component* c) {
-  return c->isActiveAndEnabled() && !c->IsDestroyRequested() && dynamic_cast<I*>(c) != nullptr;
-}
-
-// The nearest object, from start up through its parents, with a component handling I.
-template <class I>
-SceneObject* FindHandler(SceneObject* start) {
-  for (Transform* t = start ? &start->transform() : nullptr; t; t = t->parent()) {
-    SceneObject& o = t->gameObject();
-    for (auto& c : o.components())
-      if (Handles<I>(c.get())) return &o;
-  }
-  return nullptr;
-}
-
-// Sends to every handling component of the object. Handlers may change the
-// interface (open panels, destroy things), so the list is taken first and each
-// is checked again before its call.
-template <class I, class F>
-void Send(SceneObject* o, F&& call) {
-  if (!o || o->IsDestroyRequested()) return;
-  std::vector<Ref<Component>> targets;
-  for (auto& c : o->components())
-    if (Handles<I>(c.get())) targets.emplace_back(c.get());
-  for (auto& r : targets) {
-    Component* c = r.Get();
-    if (!c || !Handles<I>(c)) continue;
-    try {
-      call(dynamic_cast<I*>(c));
-    } catch (const std::exception& e) {
-      Log::Error(c->TypeName(), "pointer event handler of '" + c->name() + "' failed: " + e.what());
-    }
-  }
-}
+using ui_detail::FindHandler;
+using ui_detail::Send;
 
 std::vector<SceneObject*> Chain(SceneObject* o) {
   std::vector<SceneObject*> r;
@@ -63,6 +31,10 @@ CanvasGroup::Effective Combine(CanvasGroup::Effective e, const SceneObject& o) {
   for (auto& c : o.components()) {
     auto* g = dynamic_cast<CanvasGroup*>(c.get());
     if (!g || g->IsDestroyRequested() || !g->enabled()) continue;
+    if (g->hiddenForGamepad()) {
+      e.alpha = 0;
+      e.interactable = e.blocksRaycasts = false;
+    }
     e.alpha *= g->alpha();
     e.interactable = e.interactable && g->interactable();
     e.blocksRaycasts = e.blocksRaycasts && g->blocksRaycasts();
@@ -86,9 +58,10 @@ UiSystem* UiSystem::Current() {
   return &e.GetSubsystem<UiSystem>();
 }
 
-void UiSystem::PreUpdate(float, float) {
+void UiSystem::PreUpdate(float, float unscaledDeltaTime) {
   UpdateLayout(Engine::Get().input().screenSize());
   DispatchPointers();
+  _navigation.Update(*this, Engine::Get().input(), unscaledDeltaTime);
 }
 
 // ---------- walking the canvases ----------
@@ -218,6 +191,8 @@ void UiSystem::UpdateLayout(Vec2 screen) {
 
 UiDrawList UiSystem::BuildDrawList(Vec2 screen) {
   _screenSize = screen;
+  // A bigger or denser screen than the glyphs were baked for bakes them again, larger.
+  GlyphAtlas::EnsureSharpFor(screen.y);
   UiDrawList list;
   UiBatch local;
   auto draw = [&](Graphic& g, const Mat4& m, const UiRect& rect, const CanvasGroup::Effective& group) {
@@ -238,6 +213,7 @@ UiDrawList UiSystem::BuildDrawList(Vec2 screen) {
     }
   };
   for (auto& rc : RootCanvases()) WalkCanvas(*rc.canvas, screen, draw);
+  _navigation.AppendHighlight(list, screen.y);
   return list;
 }
 

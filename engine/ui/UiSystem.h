@@ -22,6 +22,7 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiNavigation.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -83,6 +84,9 @@ class UiSystem : public Subsystem {
   bool mouseAsPointer() const { return _mouseAsPointer; }
   void SetMouseAsPointer(bool v) { _mouseAsPointer = v; }
 
+  // --- game controller ---
+  UiNavigation& navigation() { return _navigation; }
+
  private:
   struct Pointer {
     int id = 0;
@@ -121,6 +125,7 @@ class UiSystem : public Subsystem {
   void ReportMissingGlyphs(Text& text);
 
   SpriteLibrary _sprites;
+  UiNavigation _navigation;
   std::map<int, Pointer> _pointers;  // by finger id; the mouse under MOUSE_POINTER_ID
   Vec2 _screenSize{1280, 720};
   bool _mouseAsPointer = true;

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 LO_REGISTER_COMPONENT(AdScreen);
 
@@ -55,7 +56,16 @@ void AdScreen::Update() {
   LocalAdNetwork* net = Network();
   const auto* show = net && net->activeShow() ? &*net->activeShow() : nullptr;
   const bool mine = show && show->format == ToAdFormat(_format);
-  if (_view->activeSelf() != mine) _view->SetActive(mine);
+  if (_view->activeSelf() != mine) {
+    _view->SetActive(mine);
+    // A pad's B closes the ad once it can be closed, like the close button.
+    if (auto* ui = UiSystem::Current()) {
+      if (mine)
+        ui->navigation().PushWindow(*_view);
+      else
+        ui->navigation().RemoveWindow(*_view);
+    }
+  }
   if (!mine) {
     _shownCreative = -1;
     _shownSeconds = -1;

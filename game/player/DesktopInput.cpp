@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
+#include "game/player/GamepadInput.h"
 #include "game/player/KeyBindings.h"
 
 using engine::Key;
@@ -42,6 +43,8 @@ engine::Vec2 DesktopInput::ReadMovementInput() {
   // Forward and right win when opposite keys are held together.
   float y = keys.Held(in, BindAction::Forward) ? 1.0f : keys.Held(in, BindAction::Back) ? -1.0f : 0.0f;
   float x = keys.Held(in, BindAction::Right) ? 1.0f : keys.Held(in, BindAction::Left) ? -1.0f : 0.0f;
+  // The pad's stick walks while no key does.
+  if (x == 0 && y == 0) return GamepadInput::Move();
   return {x, y};
 }
 
@@ -51,34 +54,41 @@ bool DesktopInput::MovementButtonsPressed() {
   const KeyBindings& keys = Keys();
   for (BindAction a : {BindAction::Forward, BindAction::Back, BindAction::Left, BindAction::Right})
     if (keys.Held(in, a)) return true;
-  return false;
+  return GamepadInput::Moving();
 }
 
 engine::Vec2 DesktopInput::ReadCameraRotateInput() {
   if (Paused()) return {};
-  return {In().GetAxis("Mouse X"), In().GetAxis("Mouse Y")};
+  return engine::Vec2{In().GetAxis("Mouse X"), In().GetAxis("Mouse Y")} + GamepadInput::Look();
 }
 
 engine::Vec2 DesktopInput::ReadMiniGameCameraRotateInput() { return ReadCameraRotateInput(); }
 
-bool DesktopInput::ReadJumpButton() { return !Paused() && Keys().Held(In(), BindAction::Jump); }
+bool DesktopInput::ReadJumpButton() {
+  return !Paused() && (Keys().Held(In(), BindAction::Jump) || GamepadInput::Jump());
+}
 
-bool DesktopInput::ReadFastRunButton() { return !Paused() && Keys().Held(In(), BindAction::Run); }
+bool DesktopInput::ReadFastRunButton() {
+  return !Paused() && (Keys().Held(In(), BindAction::Run) || GamepadInput::FastRun());
+}
 
 bool DesktopInput::ReadFirstAttackButton() {
-  return !Paused() && (Keys().Down(In(), BindAction::Use) || _firstAbilityButtonClicked);
+  return !Paused() &&
+         (Keys().Down(In(), BindAction::Use) || _firstAbilityButtonClicked || GamepadInput::FirstPressed());
 }
 
 bool DesktopInput::ReadFirstAttackButtonHold() {
-  return !Paused() && (_firstAbilityButtonHolded || Keys().Held(In(), BindAction::Use));
+  return !Paused() && (_firstAbilityButtonHolded || Keys().Held(In(), BindAction::Use) || GamepadInput::FirstHeld());
 }
 
 bool DesktopInput::ReadSecondAttackButton() {
-  return !Paused() && (Keys().Down(In(), BindAction::Second) || _secondAbilityButtonClicked);
+  return !Paused() &&
+         (Keys().Down(In(), BindAction::Second) || _secondAbilityButtonClicked || GamepadInput::SecondPressed());
 }
 
 bool DesktopInput::ReadSecondAttackButtonHold() {
-  return !Paused() && (_secondAbilityButtonHolded || Keys().Held(In(), BindAction::Second));
+  return !Paused() &&
+         (_secondAbilityButtonHolded || Keys().Held(In(), BindAction::Second) || GamepadInput::SecondHeld());
 }
 
 bool DesktopInput::ClickRay(engine::RaycastHit& hit, float maxHitDistance, int layerMask) {

@@ -1,8 +1,9 @@
 #pragma once
 // The keyboard-and-mouse source: WASD or the arrows walk, the mouse looks,
 // Space jumps, Left Shift runs fast, Q and E are the two ability buttons (the
-// on-screen ability buttons work as well). The player may choose other keys
-// (KeyBindings); the arrows always walk.
+// on-screen ability buttons work as well), and a game controller beside them
+// (GamepadInput). The player may choose other keys (KeyBindings); the arrows
+// always walk.
 #include <memory>
 #include <vector>
 

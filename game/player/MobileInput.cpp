@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/Engine.h"
+#include "game/player/GamepadInput.h"
 #include "game/player/LinkToPlayerInScene.h"
 
 namespace {
@@ -51,13 +52,38 @@ bool MobileInput::JoystickTouched() const {
 
 engine::Vec2 MobileInput::ReadMovementInput() {
   const engine::OnScreenJoystick* j = _joystick.Get();
-  if (!j || engine::Time::paused()) return {};
-  return {RoundToTenth(j->Horizontal()), RoundToTenth(j->Vertical())};
+  if (engine::Time::paused()) return {};
+  engine::Vec2 stick = j ? engine::Vec2{RoundToTenth(j->Horizontal()), RoundToTenth(j->Vertical())} : engine::Vec2{};
+  // The pad's stick walks while the on-screen one rests.
+  if (stick.x == 0 && stick.y == 0) return GamepadInput::Move();
+  return stick;
 }
 
-bool MobileInput::MovementButtonsPressed() { return !engine::Time::paused() && JoystickTouched(); }
+// While the game is paused every read is neutral (see DesktopInput).
+bool MobileInput::MovementButtonsPressed() {
+  return !engine::Time::paused() && (JoystickTouched() || GamepadInput::Moving());
+}
+
+bool MobileInput::ReadJumpButton() { return !engine::Time::paused() && (_isJumpButtonClicked || GamepadInput::Jump()); }
+
+bool MobileInput::ReadFirstAttackButton() {
+  return !engine::Time::paused() && (_firstAbilityButtonClicked || GamepadInput::FirstPressed());
+}
+
+bool MobileInput::ReadFirstAttackButtonHold() {
+  return !engine::Time::paused() && (_firstAbilityButtonHolded || GamepadInput::FirstHeld());
+}
+
+bool MobileInput::ReadSecondAttackButton() {
+  return !engine::Time::paused() && (_secondAbilityButtonClicked || GamepadInput::SecondPressed());
+}
 
 engine::Vec2 MobileInput::ReadCameraRotateInput() {
+  if (engine::Time::paused()) return {};
+  return TouchLook() + GamepadInput::Look();
+}
+
+engine::Vec2 MobileInput::TouchLook() {
   const engine::Input& in = In();
   int count = in.touchCount();
   // A finger put down or lifted never makes the view jump.
@@ -98,10 +124,13 @@ bool MobileInput::ReadTagOnClick(engine::RaycastHit& hit, float, const std::stri
 }
 
 bool MobileInput::ReadSecondAttackButtonHold() {
-  return !engine::Time::paused() && (_secondAbilityButtonHolded || In().GetKey(engine::Key::E));
+  return !engine::Time::paused() &&
+         (_secondAbilityButtonHolded || In().GetKey(engine::Key::E) || GamepadInput::SecondHeld());
 }
 
 bool MobileInput::ReadFastRunButton() {
+  if (engine::Time::paused()) return false;
+  if (GamepadInput::FastRun()) return true;
   auto* body = LinkToPlayerInScene::Player();
   return !engine::Time::paused() && body && body->timeToRun() >= FAST_RUN_AFTER;
 }

@@ -2,7 +2,8 @@
 // The touch source: the on-screen stick walks, swipes on the right of the
 // screen (or high up, while the stick is free) look, on-screen buttons jump,
 // sprint and use. Fast run comes by itself after a second of moving over
-// layer-9 ground or in the air (the player body's run timer).
+// layer-9 ground or in the air (the player body's run timer). A game
+// controller works beside them (GamepadInput).
 #include <memory>
 #include <vector>
 
@@ -38,13 +39,12 @@ class MobileInput : public IMovementInput {
   engine::Vec2 ReadMiniGameCameraRotateInput() override;
   bool ReadLayerOnClick(engine::RaycastHit& hit, float maxHitDistance, int layerMask) override;
   bool ReadTagOnClick(engine::RaycastHit& hit, float maxHitDistance, const std::string& tag) override;
-  bool ReadJumpButton() override { return !engine::Time::paused() && _isJumpButtonClicked; }
+  bool ReadJumpButton() override;
   bool ReadFastRunButton() override;
   bool MovementButtonsPressed() override;
-  // While the game is paused every read is neutral (see DesktopInput).
-  bool ReadFirstAttackButton() override { return !engine::Time::paused() && _firstAbilityButtonClicked; }
-  bool ReadFirstAttackButtonHold() override { return !engine::Time::paused() && _firstAbilityButtonHolded; }
-  bool ReadSecondAttackButton() override { return !engine::Time::paused() && _secondAbilityButtonClicked; }
+  bool ReadFirstAttackButton() override;
+  bool ReadFirstAttackButtonHold() override;
+  bool ReadSecondAttackButton() override;
   bool ReadSecondAttackButtonHold() override;
   bool ButtonsIsDisabled() const override { return _buttonsIsDisabled; }
   void SetButtonsIsDisabled(bool value) override { _buttonsIsDisabled = value; }
@@ -59,6 +59,8 @@ class MobileInput : public IMovementInput {
 
  private:
   bool JoystickTouched() const;
+  // Swipes in the look region (the touch rules, without the pad).
+  engine::Vec2 TouchLook();
 
   engine::Ref<engine::OnScreenJoystick> _joystick;
   engine::Component* _owner;

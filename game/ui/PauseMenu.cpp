@@ -23,9 +23,10 @@ constexpr const char* TAG = "PauseMenu";
 }
 
 bool PauseMenu::PauseRequested() {
-  // Keyboard Escape; the SDL backend maps the phone's back key to it and the
-  // browser backend its own Escape.
-  return Engine::Get().input().GetKeyDown(Key::Escape);
+  // Keyboard Escape (the SDL backend maps the phone's back key to it and the
+  // browser backend its own Escape) or a game controller's Start button.
+  const Input& in = Engine::Get().input();
+  return in.GetKeyDown(Key::Escape) || in.GetGamepadButtonDown(GamepadButton::Start);
 }
 
 void PauseMenu::Fields(FieldVisitor& v) {

@@ -10,6 +10,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "game/ads/ADSManager.h"
+#include "game/player/GamepadInput.h"
 #include "game/player/LinkToPlayerInScene.h"
 #include "game/shell/SaveSystem.h"
 #include "game/visitors/EnemyUnderGround.h"
@@ -151,6 +152,7 @@ Sequence PlayerHealthManager::DieSequence(Ref<Transform> cause, bool fast) {
 }
 
 void PlayerHealthManager::ShowDieWindow() {
+  GamepadInput::Rumble(GamepadInput::DEATH_LOW, GamepadInput::DEATH_HIGH, GamepadInput::DEATH_SECONDS);
   if (!_dieWindow) {
     Log::Error(TAG, "'" + gameObject().name + "' has no die window to show");
     return;

@@ -8,6 +8,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "game/audio/AudioManager.h"
+#include "game/player/GamepadInput.h"
 #include "game/visitors/ScreamAnimator.h"
 #include "game/ui/CaptionsView.h"
 
@@ -77,6 +78,7 @@ void Scream::ScreamPlayer() {
     // local position (the figures stand at the scene root, so both agree).
     Vec3 target = transform().position() + _addToPositionForMove;
     Jolt(1.0f, _moveTime + 0.6f);
+    GamepadInput::Rumble(GamepadInput::LUNGE_LOW, GamepadInput::LUNGE_HIGH, GamepadInput::LUNGE_SECONDS);
     _moveTween = DoLocalMove(transform(), target, _moveTime).OnComplete([this] { OnEndPlay(); });
   }));
 }

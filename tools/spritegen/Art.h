@@ -25,5 +25,7 @@ struct Art {
 std::vector<Art> SpriteArt();
 // Surface textures for the street and the kiosk.
 std::vector<Art> TextureArt();
+// The desktop icon of the installed game (in colour).
+std::vector<Art> IconArt();
 
 }  // namespace spritegen

@@ -1,5 +1,6 @@
 // lo_spritegen OUTDIR FONTDIR [NAME...]: draws the game's interface sprites
-// into OUTDIR/sprites and its surface textures into OUTDIR/textures. With
+// into OUTDIR/sprites, its surface textures into OUTDIR/textures and its
+// desktop icon into OUTDIR/icons. With
 // names (e.g. "circle", "asphalt"), only those are drawn.
 #include <algorithm>
 #include <atomic>
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   const fs::path out(argv[1]), fonts(argv[2]);
   std::vector<Art> all = SpriteArt();
   for (Art& a : TextureArt()) all.push_back(std::move(a));
+  for (Art& a : IconArt()) all.push_back(std::move(a));
 
   std::vector<const Art*> chosen;
   std::set<std::string> wanted(argv + 3, argv + argc);
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
     const Font regular((fonts / "DejaVuSans.ttf").string());
     const Font bold((fonts / "DejaVuSans-Bold.ttf").string());
     const Fonts f{regular, bold};
-    for (const char* dir : {"sprites", "textures"}) {
+    for (const char* dir : {"sprites", "textures", "icons"}) {
       std::error_code ec;
       fs::create_directories(out / dir, ec);
       if (ec) throw std::runtime_error((out / dir).string() + ": cannot create the folder: " + ec.message());

@@ -158,6 +158,8 @@ bool SdlPlatform::Open(const Options& opt, std::string& error) {
     Close();
     return false;
   }
+  std::string padError;
+  if (!_gamepads.Open(padError)) Log::Warning("Input", padError + "; playing without game controllers");
   if (opt.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   if (!opt.vsync) SDL_GL_SetSwapInterval(0);
   SDL_GL_GetDrawableSize(_window, &_drawW, &_drawH);
@@ -181,6 +183,31 @@ void SdlPlatform::UpdateSize(Engine& engine) {
   SDL_GetWindowSize(_window, &_winW, &_winH);
   engine.input().SetScreenSize({static_cast<float>(_drawW), static_cast<float>(_drawH)});
   if (Renderer* r = engine.FindSubsystem<Renderer>()) r->SetScreenSize(_drawW, _drawH);
+}
+
+bool SdlPlatform::fullscreen() const {
+  return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlPlatform::ToggleFullscreen() {
+  if (!_window) return;
+  bool to = !fullscreen();
+  if (SDL_SetWindowFullscreen(_window, to ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning("Platform", "fullscreen could not be " + std::string(to ? "entered: " : "left: ") + SdlError());
+    return;
+  }
+  Log::Message("Platform", to ? "fullscreen" : "windowed");
+}
+
+bool SdlPlatform::HandleWindowKey(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+  const SDL_Scancode sc = e.key.keysym.scancode;
+  const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+  if (sc == SDL_SCANCODE_F11 || (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))) {
+    ToggleFullscreen();
+    return true;
+  }
+  return false;
 }
 
 void SdlPlatform::ApplyCursor(const Input& input) {
@@ -264,6 +291,7 @@ void SdlPlatform::PumpEvents(Engine& engine, bool inputToo) {
   Input& in = engine.input();
   UpdateSize(engine);
   ApplyCursor(in);
+  _gamepads.ApplyRumble(in);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -304,7 +332,19 @@ void SdlPlatform::PumpEvents(Engine& engine, bool inputToo) {
         engine.quitRequested = true;
         break;
       default:
-        if (inputToo) HandleInput(e, in);
+        // Fullscreen belongs to the window: it works during a replay too, and
+        // the game never sees the key (Enter is not also pressed).
+        if (HandleWindowKey(e)) break;
+        if (!inputToo) {
+          // Plugging and pulling pads is still followed; their input is the replay's.
+          if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) {
+            Input scratch;
+            _gamepads.HandleEvent(e, scratch);
+          }
+          break;
+        }
+        if (_gamepads.HandleEvent(e, in)) break;
+        HandleInput(e, in);
         break;
     }
   }
@@ -371,6 +411,7 @@ std::string SdlPlatform::PreferredLanguageCode() {
 }
 
 void SdlPlatform::Close() {
+  _gamepads.Close();
   if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
   _context = nullptr;
   if (_window) SDL_DestroyWindow(_window);

@@ -15,6 +15,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include "engine/platform/sdl/SdlGamepads.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -61,6 +62,11 @@ class SdlPlatform {
   std::string PreferredLanguageCode();
   void Close();
 
+  // F11 or Alt+Enter: fullscreen on the desktop's own resolution, or back to the window.
+  void ToggleFullscreen();
+  bool fullscreen() const;
+  const SdlGamepads& gamepads() const { return _gamepads; }
+
   // Drawable size in pixels (may differ from the window size on high-density screens).
   int drawableWidth() const { return _drawW; }
   int drawableHeight() const { return _drawH; }
@@ -72,6 +78,8 @@ class SdlPlatform {
   void ApplyCursor(const Input& input);
   void HandleInput(const SDL_Event& e, Input& input);
   int FingerSlot(int64_t touchId, int64_t fingerId, bool create);
+  // The window's own keys (fullscreen); true when the key went to the window.
+  bool HandleWindowKey(const SDL_Event& e);
 
   SDL_Window* _window = nullptr;
   void* _context = nullptr;
@@ -82,6 +90,7 @@ class SdlPlatform {
   int _appliedLock = -1, _appliedVisible = -1;
   std::map<std::pair<int64_t, int64_t>, int> _fingers;
   std::chrono::steady_clock::time_point _lastFrame{};
+  SdlGamepads _gamepads;
 };
 
 }  // namespace engine

@@ -86,6 +86,22 @@ std::vector<ScriptFrame> Script() {
       {1 / 60.f, [](Input& in) { in.ReleaseAll(); }},
       {1 / 30.f, [](Input& in) { in.KeyDown(Key::LeftShift); }},
       {1 / 60.f, [](Input&) {}},
+      // A pad plugged in, pressed, pushed and pulled out again.
+      {1 / 60.f,
+       [](Input& in) {
+         in.SetGamepadConnected(true);
+         in.SetGamepadButton(GamepadButton::A, true);
+         in.SetGamepadAxis(GamepadAxis::LeftY, 0.7312f);
+         in.SetGamepadAxis(GamepadAxis::RightTrigger, 0.4f);
+       }},
+      {1 / 60.f,
+       [](Input& in) {
+         in.SetGamepadButton(GamepadButton::A, false);
+         in.SetGamepadButton(GamepadButton::DPadLeft, true);
+         in.SetGamepadButton(GamepadButton::DPadLeft, false);
+       }},
+      {1 / 60.f, [](Input& in) { in.TouchDown(1, {10, 10}); }},
+      {1 / 60.f, [](Input& in) { in.SetGamepadConnected(false); }},
   };
 }
 
@@ -145,6 +161,14 @@ TEST(InputRecording, ReplayGivesBackEveryFrameBitForBit) {
   const auto& s = recorded.states;
   EXPECT_TRUE(s[3].down[size_t(Key::Space)] && s[3].up[size_t(Key::Space)] && !s[3].held[size_t(Key::Space)]);
   EXPECT_TRUE(s[4].up[size_t(Key::W)] && s[4].down[size_t(Key::W)] && s[4].held[size_t(Key::W)]);
+  // And the pad's: pressed, in use, then a touch takes over, then it is gone.
+  const size_t pad = 12;
+  EXPECT_TRUE(s[pad].padConnected && s[pad].padInUse && s[pad].padDown[size_t(GamepadButton::A)]);
+  EXPECT_TRUE(s[pad + 1].padDown[size_t(GamepadButton::DPadLeft)] && s[pad + 1].padUp[size_t(GamepadButton::DPadLeft)]);
+  EXPECT_FALSE(s[pad + 2].padInUse) << "a touch ends the pad's use";
+  EXPECT_TRUE(s[pad + 2].padConnected);
+  EXPECT_FALSE(s[pad + 3].padConnected);
+  EXPECT_EQ(s[pad + 3].padAxes[size_t(GamepadAxis::LeftY)], 0) << "a pad pulled out lets go of its sticks";
 }
 
 TEST(InputRecording, TheStartingPreferencesTravelInTheHeader) {
@@ -221,6 +245,11 @@ TEST(InputRecording, BadRecordingsAreRefusedWithFileLineAndReason) {
        "bad.rec: line 2: a touch must be [finger, x, y, dx, dy, phase]"},
       {"bad phase", header + "{\"dt\":0.016,\"touches\":[[1,2,3,0,0,\"x\"]]}\n",
        "bad.rec: line 2: unknown touch phase \"x\""},
+      {"unknown pad button", header + "{\"dt\":0.016,\"padHeld\":[\"Z\"]}\n",
+       "bad.rec: line 2: unknown pad button \"Z\" in padHeld"},
+      {"short pad axes", header + "{\"dt\":0.016,\"padAxes\":[0,0]}\n", "bad.rec: line 2: padAxes must be a list of six"},
+      {"pad axis too far", header + "{\"dt\":0.016,\"padAxes\":[0,0,0,0,0,3]}\n",
+       "bad.rec: line 2: padAxes must lie between -1 and 1"},
       {"zero screen", header + "{\"dt\":0.016,\"screen\":[0,720]}\n", "bad.rec: line 2: screen size must be positive"},
       {"preferences not an object", "{\"format\":\"last-order-input\",\"version\":1,\"preferences\":\"Lang\"}\n",
        "bad.rec: line 1: \"preferences\" must be an object"},

@@ -228,6 +228,31 @@ TEST_F(SdlBackend, InTheBackgroundNothingIsDrawn) {
   EXPECT_EQ(engine.GetSubsystem<Renderer>().stats().cameras, 1);
 }
 
+TEST_F(SdlBackend, F11AndAltEnterToggleFullscreenAndTheGameSeesNeitherKey) {
+  ASSERT_FALSE(platform.fullscreen());
+  Key(SDL_SCANCODE_F11, true);
+  Pump();
+  EXPECT_TRUE(platform.fullscreen());
+  EXPECT_FALSE(engine.input().GetKeyDown(engine::Key::F11)) << "the window's key, not the game's";
+  Key(SDL_SCANCODE_F11, false);
+  Pump();
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  e.key.keysym.mod = KMOD_LALT;
+  SDL_PushEvent(&e);
+  Pump();
+  EXPECT_FALSE(platform.fullscreen());
+  EXPECT_FALSE(engine.input().GetKeyDown(engine::Key::Return)) << "Alt+Enter does not also press Enter";
+  Key(SDL_SCANCODE_RETURN, true);
+  Pump();
+  EXPECT_TRUE(engine.input().GetKeyDown(engine::Key::Return)) << "Enter alone is the game's";
+  EXPECT_FALSE(platform.fullscreen());
+  // The interface follows the window's new size at once.
+  EXPECT_EQ(engine.input().screenSize().x, static_cast<float>(platform.drawableWidth()));
+}
+
 TEST_F(SdlBackend, QuitEventAsksTheEngineToQuit) {
   SDL_Event q{};
   q.type = SDL_QUIT;

@@ -249,3 +249,29 @@ TEST(TextComponent, DrawsOneAtlasQuadPerVisibleLetter) {
   EXPECT_EQ(t.Layout({0, 0, WidthOf("one", 30) + 1, 200}).lines.size(), 2u);
   EXPECT_NEAR(t.PreferredSize().x, WidthOf("one line", 30), 1e-3f);
 }
+
+TEST(GlyphAtlasTest, BigScreensGetGlyphsBakedLargerAndTextKeepsItsSize) {
+  struct Case {
+    float screenHeight, bake;
+  };
+  for (Case c : {Case{720, 48}, Case{1080, 48}, Case{1440, 64}, Case{2160, 96}, Case{4320, 128}, Case{0, 48}})
+    EXPECT_EQ(GlyphAtlas::BakeSizeFor(c.screenHeight), c.bake) << c.screenHeight;
+
+  // A larger bake holds bigger glyph images, but text of a given size lays out the same.
+  auto bytes = [](const char* f) { return Assets::ReadBytes(f); };
+  GlyphAtlas small, large;
+  std::string why;
+  ASSERT_TRUE(small.Build(bytes(GlyphAtlas::REGULAR_FONT), bytes(GlyphAtlas::BOLD_FONT), &why)) << why;
+  ASSERT_TRUE(large.Build(bytes(GlyphAtlas::REGULAR_FONT), bytes(GlyphAtlas::BOLD_FONT), &why, {}, 96)) << why;
+  EXPECT_EQ(large.bakeSize(), 96);
+  const GlyphInfo* g48 = small.Glyph(FontStyle::Regular, 'W');
+  const GlyphInfo* g96 = large.Glyph(FontStyle::Regular, 'W');
+  ASSERT_TRUE(g48 && g96);
+  EXPECT_GT((g96->u1 - g96->u0) * large.image().width, 1.8f * (g48->u1 - g48->u0) * small.image().width)
+      << "twice the pixels for each glyph";
+  for (const char* s : {"Ночная смена", "Şiş kebap", "Serve the visitors"}) {
+    float a = LayoutText(small, s, {}, At(30, TextAnchor::UpperLeft, false)).width;
+    float b = LayoutText(large, s, {}, At(30, TextAnchor::UpperLeft, false)).width;
+    EXPECT_NEAR(b, a, a * 0.02f) << s;
+  }
+}

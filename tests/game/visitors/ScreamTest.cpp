@@ -1,6 +1,9 @@
 // A screamer figure looked at: the sound at once, the head turn over 1.5 s, the
 // lunge with the limbs twitching, and the figure put away at its starting place.
 #include "engine/core/Math.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Engine.h"
+#include "game/player/GamepadInput.h"
 #include "game/visitors/Scream.h"
 #include "game/visitors/ScreamAnimator.h"
 #include "tests/game/visitors/ThreatsFixture.h"
@@ -53,6 +56,8 @@ TEST_F(ScreamTest, LookedAtItScreamsTurnsItsHeadLungesAndIsPutAwayWhereItStood) 
   ASSERT_TRUE(scream->gameObject().activeSelf());
   EXPECT_FALSE(scream->isPlay());
 
+  engine::Input& in = engine::Engine::Get().input();
+  in.SetGamepadConnected(true);
   scream->Play();
   EXPECT_TRUE(scream->isPlay());
   // No audio facade in this scene, so the sound request shows up as its error, at once.
@@ -63,11 +68,14 @@ TEST_F(ScreamTest, LookedAtItScreamsTurnsItsHeadLungesAndIsPutAwayWhereItStood) 
   EXPECT_GT(halfway, 5.0f) << "the head turns over 1.5 s, not at once";
   EXPECT_LT(halfway, 115.0f);
   EXPECT_FALSE(animator->enabled()) << "the limbs stay still until the lunge";
+  EXPECT_EQ(in.gamepadRumbleCount(), 0) << "the pad keeps still while the head turns";
   EXPECT_NEAR(Distance(scream->transform().position(), start), 0, 1e-4f) << "no move before the head has turned";
 
   Seconds(0.8f);  // 1.55 s in: the lunge has begun
   EXPECT_LT(AngleBetween(head->localRotation(), turned), 1.0f);
   EXPECT_TRUE(animator->enabled());
+  EXPECT_EQ(in.gamepadRumbleCount(), 1) << "the lunge shakes the pad";
+  EXPECT_EQ(in.lastGamepadRumble().seconds, GamepadInput::LUNGE_SECONDS);
   Seconds(1.0f);  // halfway through the lunge
   const Vec3 p = scream->transform().position();
   EXPECT_GT(Distance(p, start), 0.5f);
