@@ -1,5 +1,5 @@
 // The comforts on the real main scene with scripted keyboard and mouse: the
-// pause screen (Escape, a lost focus) stops the night; the settings open over
+// pause screen (Escape, a pad's Start, a lost focus) stops the night; the settings open over
 // it; the die window keeps its own rule. Captions come for each sound that
 // carries meaning, with the direction it comes from. A key chosen on the
 // settings' keys page is stored, comes back in the next run and moves the
@@ -106,6 +106,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  t.run().engine().SendApplicationFocus(false);
                                  t.run().engine().SendApplicationFocus(true);
                                  t.run().Step();
+                               }},
+                      PauseWay{"PadStart",
+                               [](ComfortPlayTest& t) {
+                                 t.run().SetInputScript([](Input& in) {
+                                   in.SetGamepadConnected(true);
+                                   in.SetGamepadButton(GamepadButton::Start, true);
+                                 });
+                                 t.run().Step();
+                                 t.run().SetInputScript(
+                                     [](Input& in) { in.SetGamepadButton(GamepadButton::Start, false); });
+                                 t.run().Step();
+                                 t.run().SetInputScript(nullptr);
                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
