@@ -2,7 +2,10 @@
 // (fixed seed, fixed 1/60 s steps, scripted look), so that two builds of the
 // renderer can be compared picture by picture:
 //   bench_render_views --out DIR             writes street, kiosk, nightvision,
-//                                            creature and screamer .png
+//                                            creature and screamer .png, and the
+//                                            people and monsters: visitor, visitors,
+//                                            monster, creature1, creature3,
+//                                            doorcreature and screamer2 .png
 //   bench_render_views --compare DIR_A DIR_B per view: mean and largest
 //                                            difference, share of pixels off by
 //                                            more than 8, and a diff_*.png in DIR_B
@@ -30,13 +33,19 @@
 
 #include "app/Runner.h"
 #include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "game/devices/Door.h"
+#include "game/devices/DoorLock.h"
 #include "game/devices/SecureDisplayManager.h"
+#include "game/player/FirstPersonCharacter.h"
+#include "game/player/LinkToPlayerInScene.h"
 #include "game/visitors/EnemyUnderGround.h"
+#include "game/visitors/PlayerHealthManager.h"
 #include "game/visitors/Scream.h"
 
 namespace fs = std::filesystem;
@@ -97,6 +106,8 @@ struct Run {
   void LookAt(Vec3 target, int frames) {
     for (int i = 0; i < frames; ++i)
       Frame([&](Input& in) {
+        // The mouse turns the view only while the cursor is captured (a tutorial window frees it).
+        in.cursorLockState = CursorLockMode::Locked;
         Transform& cam = Camera::main()->transform();
         Vec2 want = Angles(target - cam.position()), have = Angles(cam.forward());
         Vec2 px{std::clamp(-Wrap(want.x - have.x) * 3.0f, -40.0f, 40.0f),
@@ -190,12 +201,116 @@ int Shoot(const fs::path& out) {
       }
     }
   }
+  // The people and monsters, one view each.
+  auto visitorsAtTheWindow = [&](Run& r, const std::vector<std::string>& kinds) {
+    // The shutter up, and visitors standing at the window as if they had walked there.
+    if (SceneObject* shutter = r.scene().Find("RollerShutter")) shutter->SetActive(false);
+    SceneObject* spot = r.scene().Find("VisitorKioskSpot");
+    if (!spot) return std::vector<SceneObject*>{};
+    std::vector<SceneObject*> made;
+    float x = -0.75f * static_cast<float>(kinds.size() - 1) * 0.5f;
+    for (const std::string& k : kinds) {
+      made.push_back(SceneLoader::Instantiate({"templates/visitors/" + k + ".json"},
+                                              spot->transform().position() + Vec3{x, 0, 0}, Quat::Identity(),
+                                              r.scene()));
+      x += 0.75f;
+    }
+    return made;
+  };
+  {
+    Run r;  // a visitor at the window, seen from inside
+    if (r.Start(true)) {
+      auto v = visitorsAtTheWindow(r, {"worker"});
+      r.Frames(60);
+      if (!v.empty()) r.LookAt(v[0]->transform().position() + Vec3{0, 1.45f, 0}, 60);
+      ok = !v.empty() && r.Shot(out / "visitor.png") && ok;
+    }
+  }
+  {
+    Run r;  // the four kinds of visitor side by side
+    if (r.Start(true)) {
+      auto v = visitorsAtTheWindow(r, {"worker", "student", "pensioner", "clerk"});
+      r.Frames(60);
+      if (SceneObject* spot = r.scene().Find("VisitorKioskSpot"))
+        r.LookAt(spot->transform().position() + Vec3{0, 1.2f, 0}, 60);
+      ok = v.size() == 4 && r.Shot(out / "visitors.png") && ok;
+    }
+  }
+  {
+    Run r;  // a monster at the window on the security camera's night vision
+    if (r.Start(true)) {
+      auto v = visitorsAtTheWindow(r, {"clerk"});
+      auto* manager = Find<SecureDisplayManager>(r.scene(), "SecureDisplayManager");
+      auto* night = Find<Button>(r.scene(), "CameraViewCanvas/NightVisionButton");
+      if (!v.empty() && manager && night) {
+        if (Transform* m = v[0]->transform().Find("Body/Monster")) m->gameObject().SetActive(true);
+        manager->EnableCamera();
+        r.Frames(2);
+        night->Click();
+        r.Frames(60);
+        ok = r.Shot(out / "monster.png") && ok;
+      } else {
+        ok = false;
+      }
+    }
+  }
+  for (int stage : {1, 3}) {
+    Run r;  // the creature at a later stage (lives lost), through the open window
+    if (r.Start(true)) {
+      auto* enemy = Find<EnemyUnderGround>(r.scene(), "EnemyUnderGround");
+      auto* health = Find<PlayerHealthManager>(r.scene(), "PlayerHealthManager");
+      if (SceneObject* shutter = r.scene().Find("RollerShutter")) shutter->SetActive(false);
+      if (enemy && health) {
+        while (health->playerHealth() > stage) health->RemoveHealth();
+        r.Frames(30);
+        r.LookAt(enemy->transform().position() + Vec3{0, 1.2f, 0}, 150);
+        ok = r.Shot(out / ("creature" + std::to_string(stage) + ".png")) && ok;
+      } else {
+        ok = false;
+      }
+    }
+  }
+  {
+    Run r;  // the thing behind the back door, seen through the open side door from inside
+    if (r.Start(true)) {
+      SceneObject* c = r.scene().Find("DoorCreature");
+      Door* door = Find<Door>(r.scene(), "KioskDoor");
+      FirstPersonCharacter* player = LinkToPlayerInScene::Player();
+      if (c && door && player) {
+        if (!door->isOpen()) door->OpenOrCloseDoor();
+        player->TeleportPosition({0.6f, 0.1f, -2.1f}, false, true);
+        c->SetActive(true);
+        r.Frames(30);
+        r.LookAt(c->transform().position() + Vec3{0, 1.6f, 0}, 150);
+        ok = r.Shot(out / "doorcreature.png") && ok;
+      } else {
+        std::fprintf(stderr, "no door creature in the scene\n");
+        ok = false;
+      }
+    }
+  }
+  {
+    Run r;  // the screamer in the kiosk's corner by the back door, staring
+    if (r.Start(true)) {
+      SceneObject* o = r.scene().Find("ScreamerByBackDoor");
+      Scream* scream = o ? o->GetComponent<Scream>() : nullptr;
+      if (scream) {
+        scream->Enable();
+        r.Frames(2);
+        r.LookAt(scream->transform().position() + Vec3{0, 1.6f, 0}, 90);
+        ok = r.Shot(out / "screamer2.png") && ok;
+      } else {
+        ok = false;
+      }
+    }
+  }
   return ok ? 0 : 1;
 }
 
 int Compare(const fs::path& a, const fs::path& b) {
   int status = 0;
-  for (const char* view : {"street", "kiosk", "nightvision", "creature", "screamer"}) {
+  for (const char* view : {"street", "kiosk", "nightvision", "creature", "screamer", "visitor", "visitors", "monster",
+                           "creature1", "creature3", "doorcreature", "screamer2"}) {
     std::string name = std::string(view) + ".png";
     int wa, ha, na, wb, hb, nb;
     unsigned char* pa = stbi_load((a / name).string().c_str(), &wa, &ha, &na, 3);

@@ -3,6 +3,10 @@
 // rest rotation in short, irregular snaps. Screamers switch it on for the
 // lunge; the creature under the ground keeps it on so that it never stands
 // quite still.
+//
+// A figure drawn as a skinned model plays its clips instead: "Lunge" once
+// and then "Scream" while enabled, "Idle" (a stepped twitch) while not, and
+// "HeadTurn" when asked to turn the head.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -11,6 +15,7 @@
 
 namespace engine {
 class Transform;
+class SkinnedModelRenderer;
 }
 
 class ScreamAnimator : public engine::Component {
@@ -21,8 +26,16 @@ class ScreamAnimator : public engine::Component {
   void Update() override;
   void OnDisable() override;
 
+  static constexpr const char* IDLE_CLIP = "Idle";
+  static constexpr const char* HEAD_TURN_CLIP = "HeadTurn";
+  static constexpr const char* LUNGE_CLIP = "Lunge";
+  static constexpr const char* SCREAM_CLIP = "Scream";
+  // Turns the model's head to stare at the player; false without a model.
+  bool TurnHead();
+
  private:
   std::vector<engine::Ref<engine::Transform>> _limbs;
+  engine::Ref<engine::SkinnedModelRenderer> _model;
   // Largest swing around each axis, in degrees.
   engine::Vec3 _amplitude{12, 6, 12};
   // Snaps per second.
