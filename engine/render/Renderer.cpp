@@ -173,7 +173,7 @@ struct Renderer::Impl {
   bool ready = false;
   int screenW = 1280, screenH = 720;
   std::array<MeshProgram, 5> meshPrograms;  // by shadow mask; the last for unlit materials
-  std::array<MeshProgram, 4> skinnedPrograms;  // the same forms, skinned (model materials are all lit)
+  std::array<MeshProgram, 4> skinnedPrograms;  // the lit forms, skinned (model materials are all lit)
   GlProgram skinnedDepth;
   GlSkinnedModels skinnedModels;
   std::array<MeshProgram*, 9> allMeshPrograms{};
@@ -1199,8 +1199,8 @@ bool Renderer::Initialize(std::string& error) {
     fragment += static_cast<char>('0' + (form == 4 ? 0 : form));
     fragment += '\n';
     fragment += body;
-    auto build = [&](MeshProgram& p, const char* label, const char* vertex) {
-      if (!p.p.Build(label, vertex, fragment.c_str(), error)) return false;
+    auto build = [&](MeshProgram& p, const char* label, const char* vertex, const std::string& source) {
+      if (!p.p.Build(label, vertex, source.c_str(), error)) return false;
       p.Resolve();
       p.p.Use();
       p.p.Set("uTex", 0);
@@ -1208,11 +1208,15 @@ bool Renderer::Initialize(std::string& error) {
       p.p.Set("uShadowMap1", 2);
       return true;
     };
-    if (!build(d.meshPrograms[static_cast<size_t>(form)], kForms[form], glsl::kMeshVertex)) return false;
+    if (!build(d.meshPrograms[static_cast<size_t>(form)], kForms[form], glsl::kMeshVertex, fragment)) return false;
     d.allMeshPrograms[static_cast<size_t>(form)] = &d.meshPrograms[static_cast<size_t>(form)];
     if (form < 4) {
       std::string label = std::string("skinned ") + kForms[form];
-      if (!build(d.skinnedPrograms[static_cast<size_t>(form)], label.c_str(), glsl::kSkinnedVertex)) return false;
+      // Model textures are sRGB (GlSkinnedModels).
+      std::string skinned = std::string(glsl::kMeshFragment, body) + "#define SRGB_BASE 1\n" + fragment.substr(
+                                static_cast<size_t>(body - glsl::kMeshFragment));
+      if (!build(d.skinnedPrograms[static_cast<size_t>(form)], label.c_str(), glsl::kSkinnedVertex, skinned))
+        return false;
       d.allMeshPrograms[static_cast<size_t>(5 + form)] = &d.skinnedPrograms[static_cast<size_t>(form)];
     }
   }

@@ -22,12 +22,19 @@ void ScreamAnimator::Fields(FieldVisitor& v) {
 bool ScreamAnimator::TurnHead() {
   SkinnedModelRenderer* m = _model.Get();
   if (!m || !m->loadedModel()) return false;
-  m->Play(HEAD_TURN_CLIP, 0.1f, false, true);
+  if (!_headTurned) {
+    m->speed = 1;
+    m->Play(HEAD_TURN_CLIP, 0, false, true);
+    _headTurned = true;
+  }
   return true;
 }
 
 void ScreamAnimator::OnEnable() {
-  if (SkinnedModelRenderer* m = _model.Get()) m->PlayOnce(LUNGE_CLIP, SCREAM_CLIP, 0.1f);
+  if (SkinnedModelRenderer* m = _model.Get()) {
+    m->speed = 1;
+    m->PlayOnce(LUNGE_CLIP, SCREAM_CLIP, 0.1f);
+  }
   _rest.clear();
   for (auto& limb : _limbs) _rest.push_back(limb ? limb->localRotation() : Quat());
   _clock = 0;

@@ -4,9 +4,12 @@
 // lunge; the creature under the ground keeps it on so that it never stands
 // quite still.
 //
-// A figure drawn as a skinned model plays its clips instead: "Lunge" once
-// and then "Scream" while enabled, "Idle" (a stepped twitch) while not, and
-// "HeadTurn" when asked to turn the head.
+// A figure drawn as a skinned model plays its clips instead. It waits with
+// its head turned away (the first frame of "HeadTurn", held: the model's
+// scene data gives it speed 0); asked to turn the head it plays "HeadTurn"
+// through, once in its life, since the head keeps its turned rotation; then
+// "Lunge" once and "Scream" while enabled, and "Idle" (a stepped twitch,
+// staring) while not.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -36,6 +39,7 @@ class ScreamAnimator : public engine::Component {
  private:
   std::vector<engine::Ref<engine::Transform>> _limbs;
   engine::Ref<engine::SkinnedModelRenderer> _model;
+  bool _headTurned = false;
   // Largest swing around each axis, in degrees.
   engine::Vec3 _amplitude{12, 6, 12};
   // Snaps per second.

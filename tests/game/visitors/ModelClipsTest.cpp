@@ -96,7 +96,7 @@ TEST_F(ModelClipsTest, EachCreatureStageFadesIntoItsOwnPose) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
-TEST_F(ModelClipsTest, AScreamerTurnsItsHeadLungesScreamsAndGoesBackToItsTwitch) {
+TEST_F(ModelClipsTest, AScreamerTurnsItsHeadOnceLungesScreamsAndThenStaresAndTwitches) {
   Load(R"({"objects": [
     {"id": "figure", "name": "Figure", "active": false, "transform": {"position": [6, 0, 5]},
      "components": [
@@ -107,21 +107,33 @@ TEST_F(ModelClipsTest, AScreamerTurnsItsHeadLungesScreamsAndGoesBackToItsTwitch)
   auto* scream = figure->GetComponent<Scream>();
   auto* model = figure->transform().Find("Body")->gameObject().GetComponent<SkinnedModelRenderer>();
   scream->Enable();
-  Frames(1);
+  Seconds(1);
   ASSERT_NE(model->loadedModel(), nullptr);
-  EXPECT_EQ(model->currentClip(), "Idle");
+  EXPECT_EQ(model->currentClip(), "HeadTurn");
+  EXPECT_FLOAT_EQ(model->clipTime(), 0) << "it waits, looking away";
   float lunge = model->loadedModel()->FindClip("Lunge")->duration;
 
-  scream->Play();
-  EXPECT_EQ(model->currentClip(), "HeadTurn");
-  Seconds(1.4f);
-  EXPECT_EQ(model->currentClip(), "HeadTurn") << "the turned head holds until the lunge";
-  Seconds(0.2f);
-  EXPECT_EQ(model->currentClip(), "Lunge");
-  Seconds(lunge + 0.1f);
-  EXPECT_EQ(model->currentClip(), "Scream");
-  Seconds(2);
-  EXPECT_FALSE(figure->activeSelf()) << "put away";
-  EXPECT_EQ(model->currentClip(), "Idle") << "ready for its next outing";
+  for (int outing : {1, 2}) {
+    SCOPED_TRACE("outing " + std::to_string(outing));
+    scream->Play();
+    Seconds(0.2f);
+    if (outing == 1) {
+      EXPECT_EQ(model->currentClip(), "HeadTurn");
+      EXPECT_GT(model->clipTime(), 0.1f) << "the head turns to the player";
+    } else {
+      EXPECT_EQ(model->currentClip(), "Idle") << "already staring: no second turn";
+    }
+    Seconds(1.2f);
+    EXPECT_NE(model->currentClip(), "Lunge") << "the head turn's time first";
+    Seconds(0.2f);
+    EXPECT_EQ(model->currentClip(), "Lunge");
+    Seconds(lunge + 0.1f);
+    EXPECT_EQ(model->currentClip(), "Scream");
+    Seconds(2);
+    EXPECT_FALSE(figure->activeSelf()) << "put away";
+    EXPECT_EQ(model->currentClip(), "Idle") << "staring and twitching from now on";
+    scream->Enable();
+    Frames(1);
+  }
   EXPECT_FALSE(log.Contains(LogLevel::Error, "no head")) << "the model's head turns";
 }

@@ -130,12 +130,19 @@ TEST_F(ScreamsManagerTest, TheSceneFiguresTurnTheirHeadsLungeAndComeBack) {
     const int head = model->loadedModel()->FindNode("head");
     ASSERT_GE(head, 0);
     const Vec3 start = f->transform().position();
-    // Where the face looks, in the model's space.
-    const Vec3 before = model->NodeMatrix(head).MultiplyVector({0, 0, -1}).Normalized();
+    // How far the head has turned: the angle between its two orientations.
+    auto axes = [&] {
+      const Mat4& m = model->NodeMatrix(head);
+      return std::array<Vec3, 3>{m.MultiplyVector({1, 0, 0}).Normalized(), m.MultiplyVector({0, 1, 0}).Normalized(),
+                                 m.MultiplyVector({0, 0, 1}).Normalized()};
+    };
+    const auto before = axes();
     f->Play();
     Seconds(1.4f);
-    const Vec3 after = model->NodeMatrix(head).MultiplyVector({0, 0, -1}).Normalized();
-    EXPECT_LT(Dot(before, after), std::cos(20 * DEG2RAD)) << "the head turns";
+    const auto after = axes();
+    float trace = Dot(before[0], after[0]) + Dot(before[1], after[1]) + Dot(before[2], after[2]);
+    float turned = std::acos(std::clamp((trace - 1) / 2, -1.0f, 1.0f)) * RAD2DEG;
+    EXPECT_GT(turned, 20) << "the head turns";
     Seconds(3);
     EXPECT_FALSE(f->gameObject().activeSelf());
     EXPECT_NEAR(Distance(f->transform().position(), start), 0, 1e-4f);
