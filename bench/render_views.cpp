@@ -6,6 +6,7 @@
 //                                            people and monsters: visitor, visitors,
 //                                            monster, creature1, creature3,
 //                                            doorcreature and screamer2 .png
+//   bench_render_views --out DIR --only visitor,monster   just those views
 //   bench_render_views --compare DIR_A DIR_B per view: mean and largest
 //                                            difference, share of pixels off by
 //                                            more than 8, and a diff_*.png in DIR_B
@@ -45,7 +46,6 @@
 #include "game/player/FirstPersonCharacter.h"
 #include "game/player/LinkToPlayerInScene.h"
 #include "game/visitors/EnemyUnderGround.h"
-#include "game/visitors/PlayerHealthManager.h"
 #include "game/visitors/Scream.h"
 
 namespace fs = std::filesystem;
@@ -61,11 +61,16 @@ struct Run {
   Engine& e() { return session->engine(); }
   Scene& scene() { return *e().activeScene(); }
 
-  bool Start(bool insideKiosk) {
+  // `lives`: the lives a returning player left the last night with (0: full).
+  bool Start(bool insideKiosk, int lives = 0) {
     data = fs::temp_directory_path() / ("lo_views_" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
-    if (insideKiosk) std::ofstream(data / "preferences.json") << R"({"Saves": "{\"OnboardingEnded\":\"1\"}"})";
+    if (insideKiosk && lives > 0)
+      std::ofstream(data / "preferences.json")
+          << R"({"Saves": "{\"OnboardingEnded\":\"1\",\"HealthCount\":\")" << lives << R"(\"}"})";
+    else if (insideKiosk)
+      std::ofstream(data / "preferences.json") << R"({"Saves": "{\"OnboardingEnded\":\"1\"}"})";
     lastorder::Options o;
     o.seed = 7;
     o.width = kWidth;
@@ -135,19 +140,25 @@ T* Find(Scene& s, const std::string& path) {
   return o ? o->GetComponent<T>() : nullptr;
 }
 
+// The views asked for with --only (all when empty).
+std::vector<std::string> g_only;
+bool Want(const std::string& view) {
+  return g_only.empty() || std::find(g_only.begin(), g_only.end(), view) != g_only.end();
+}
+
 int Shoot(const fs::path& out) {
   fs::create_directories(out);
   Log::SetQuiet(true);
   bool ok = true;
-  {
+  if (Want("street")) {
     Run r;  // a new player in the street by the kiosk
     ok = r.Start(false) && (r.Frames(120), r.Shot(out / "street.png")) && ok;
   }
-  {
+  if (Want("kiosk")) {
     Run r;  // a returning player inside the kiosk
     ok = r.Start(true) && (r.Frames(120), r.Shot(out / "kiosk.png")) && ok;
   }
-  {
+  if (Want("nightvision")) {
     Run r;  // the security monitor's camera view with night vision on
     if (r.Start(true)) {
       auto* manager = Find<SecureDisplayManager>(r.scene(), "SecureDisplayManager");
@@ -164,7 +175,7 @@ int Shoot(const fs::path& out) {
       }
     }
   }
-  {
+  if (Want("creature")) {
     Run r;  // the creature fully out of the ground, seen from the street
     if (r.Start(false)) {
       auto* enemy = Find<EnemyUnderGround>(r.scene(), "EnemyUnderGround");
@@ -178,7 +189,7 @@ int Shoot(const fs::path& out) {
       }
     }
   }
-  {
+  if (Want("screamer")) {
     Run r;  // a screamer brought out by the lamp, looked at
     if (r.Start(false)) {
       SceneObject* o = r.scene().Find("ScreamerBehindLamp");
@@ -217,7 +228,7 @@ int Shoot(const fs::path& out) {
     }
     return made;
   };
-  {
+  if (Want("visitor")) {
     Run r;  // a visitor at the window, seen from inside
     if (r.Start(true)) {
       auto v = visitorsAtTheWindow(r, {"worker"});
@@ -226,7 +237,7 @@ int Shoot(const fs::path& out) {
       ok = !v.empty() && r.Shot(out / "visitor.png") && ok;
     }
   }
-  {
+  if (Want("visitors")) {
     Run r;  // the four kinds of visitor side by side
     if (r.Start(true)) {
       auto v = visitorsAtTheWindow(r, {"worker", "student", "pensioner", "clerk"});
@@ -236,7 +247,7 @@ int Shoot(const fs::path& out) {
       ok = v.size() == 4 && r.Shot(out / "visitors.png") && ok;
     }
   }
-  {
+  if (Want("monster")) {
     Run r;  // a monster at the window on the security camera's night vision
     if (r.Start(true)) {
       auto v = visitorsAtTheWindow(r, {"clerk"});
@@ -255,13 +266,12 @@ int Shoot(const fs::path& out) {
     }
   }
   for (int stage : {1, 3}) {
-    Run r;  // the creature at a later stage (lives lost), through the open window
-    if (r.Start(true)) {
+    if (!Want("creature" + std::to_string(stage))) continue;
+    Run r;  // the creature at a later stage (lives lost last night), through the open window
+    if (r.Start(true, stage)) {
       auto* enemy = Find<EnemyUnderGround>(r.scene(), "EnemyUnderGround");
-      auto* health = Find<PlayerHealthManager>(r.scene(), "PlayerHealthManager");
       if (SceneObject* shutter = r.scene().Find("RollerShutter")) shutter->SetActive(false);
-      if (enemy && health) {
-        while (health->playerHealth() > stage) health->RemoveHealth();
+      if (enemy) {
         r.Frames(30);
         r.LookAt(enemy->transform().position() + Vec3{0, 1.2f, 0}, 150);
         ok = r.Shot(out / ("creature" + std::to_string(stage) + ".png")) && ok;
@@ -270,7 +280,7 @@ int Shoot(const fs::path& out) {
       }
     }
   }
-  {
+  if (Want("doorcreature")) {
     Run r;  // the thing behind the back door, seen through the open side door from inside
     if (r.Start(true)) {
       SceneObject* c = r.scene().Find("DoorCreature");
@@ -289,7 +299,7 @@ int Shoot(const fs::path& out) {
       }
     }
   }
-  {
+  if (Want("screamer2")) {
     Run r;  // the screamer in the kiosk's corner by the back door, staring
     if (r.Start(true)) {
       SceneObject* o = r.scene().Find("ScreamerByBackDoor");
@@ -347,8 +357,16 @@ int Compare(const fs::path& a, const fs::path& b) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 4 && args[0] == "--out" && args[2] == "--only") {
+    for (size_t a = 0, b; a <= args[3].size(); a = b + 1) {
+      b = args[3].find(',', a);
+      if (b == std::string::npos) b = args[3].size();
+      g_only.push_back(args[3].substr(a, b - a));
+    }
+    return Shoot(args[1]);
+  }
   if (args.size() == 2 && args[0] == "--out") return Shoot(args[1]);
   if (args.size() == 3 && args[0] == "--compare") return Compare(args[1], args[2]);
-  std::fprintf(stderr, "usage: %s --out DIR | --compare DIR_A DIR_B\n", argv[0]);
+  std::fprintf(stderr, "usage: %s --out DIR [--only VIEW,VIEW...] | --compare DIR_A DIR_B\n", argv[0]);
   return 2;
 }
