@@ -175,14 +175,21 @@ bool SkinnedModelRenderer::clipFinished() const {
   return _current.clip && !_current.loop && _current.time >= _current.clip->duration;
 }
 
-void SkinnedModelRenderer::Update() { Advance(Time::deltaTime() * speed); }
+void SkinnedModelRenderer::Update() {
+  float dt = Time::deltaTime();
+  Step(dt * speed, dt);
+}
 
-void SkinnedModelRenderer::Advance(float dt) {
-  if (!_current.clip || !(dt > 0)) return;
+void SkinnedModelRenderer::Advance(float seconds) { Step(seconds, seconds); }
+
+void SkinnedModelRenderer::Step(float clipSeconds, float fadeSeconds) {
+  if (!_current.clip || !(fadeSeconds > 0 || clipSeconds > 0)) return;
+  float dt = std::max(clipSeconds, 0.0f);
   _current.time += dt;
   if (_previous.clip) {
     _previous.time += dt;
-    _fade += dt / std::max(_fadeDuration, 1e-4f);
+    // Fades take game time, whatever pace the clips play at.
+    _fade += std::max(fadeSeconds, 0.0f) / std::max(_fadeDuration, 1e-4f);
     if (_fade >= 1) {
       _previous = {};
       _fade = 1;

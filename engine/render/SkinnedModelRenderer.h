@@ -96,6 +96,7 @@ class SkinnedModelRenderer : public Component {
     bool loop = true;
   };
   void ResolveMeshes(const std::vector<std::string>& names);
+  void Step(float clipSeconds, float fadeSeconds);
   void EnsurePose();
 
   const GltfModel* _model = nullptr;

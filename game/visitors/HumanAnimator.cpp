@@ -63,6 +63,12 @@ void HumanAnimator::TriggerPay() {
 void HumanAnimator::PickClip(float dt) {
   SkinnedModelRenderer* m = _model.Get();
   if (!m) return;
+  Vec3 here = transform().position();
+  float pace = _lastPositionKnown && dt > 0 ? Distance(here, _lastPosition) / dt : 0;
+  _lastPosition = here;
+  _lastPositionKnown = true;
+  // Walking on the spot (a test, a blocked path) keeps the clip's own pace.
+  m->speed = GetBool(MOVE_PARAMETER) && pace > 0.05f ? std::clamp(pace / WALK_CLIP_SPEED, 0.6f, 2.0f) : 1.0f;
   if (_payLeft > 0) {
     _payLeft -= dt;
     return;

@@ -30,6 +30,10 @@ class HumanAnimator : public engine::Component {
   static constexpr const char* PAY_CLIP = "Pay";
   // How long the paying gesture holds before the walk takes over.
   static constexpr float PAY_TIME = 0.9f;
+  // The ground the models' walk clip covers per second at its own pace
+  // (two steps, 1.3 m, in 1.07 s): the clip is sped up or slowed to the
+  // visitor's real pace so the feet do not slide.
+  static constexpr float WALK_CLIP_SPEED = 1.3f / 1.07f;
 
   void Fields(engine::FieldVisitor& v) override;
   void Awake() override;
@@ -64,4 +68,6 @@ class HumanAnimator : public engine::Component {
   float _swing = 0;
   float _amount = 0;  // 0 standing .. 1 full stride, eased in and out
   float _payLeft = 0;
+  engine::Vec3 _lastPosition;
+  bool _lastPositionKnown = false;
 };

@@ -46,6 +46,12 @@ TEST_F(ModelClipsTest, VisitorsWalkStandTalkAndPayThroughTheirAnimator) {
     EXPECT_LT(model->fadeWeight(), 0.2f) << "cross-fading from the idle";
     Seconds(SkinnedModelRenderer::DEFAULT_FADE + 0.05f);
     EXPECT_FLOAT_EQ(model->fadeWeight(), 1);
+    // Walking at 2.1 m/s, as from the spawn to the window in 10 s: the clip keeps pace with the ground.
+    for (int i = 0; i < 20; ++i) {
+      v->transform().SetPosition(v->transform().position() + Vec3{2.1f * DT, 0, 0});
+      Frames(1);
+    }
+    EXPECT_NEAR(model->speed, 2.1f / HumanAnimator::WALK_CLIP_SPEED, 0.05f);
 
     // At the window: talk, then stand.
     controller->SetMove(false);
