@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/core/Log.h"
 #include "engine/data/Fields.h"
@@ -21,10 +20,8 @@ constexpr const char* TAG = "Model";
 
 // The farthest any vertex of a skin lies from the joint that moves it most,
 // in the bind pose: the posed joints widened by it bound the posed mesh.
+// (A few thousand vertices: cheap enough for each object that shows a model.)
 float ReachOf(const GltfModel& m, int skin) {
-  static std::map<std::pair<const GltfModel*, int>, float> known;
-  auto key = std::make_pair(&m, skin);
-  if (auto it = known.find(key); it != known.end()) return it->second;
   float reach = 0;
   const ModelSkin& s = m.skins.at(static_cast<size_t>(skin));
   std::vector<Vec3> bindPos;
@@ -44,7 +41,7 @@ float ReachOf(const GltfModel& m, int skin) {
         if (j < bindPos.size()) reach = std::max(reach, Distance(p.positions[i], bindPos[j]));
       }
   // A blended vertex can stray a little past its main joint's reach.
-  return known[key] = reach * 1.15f + 0.05f;
+  return reach * 1.15f + 0.05f;
 }
 
 // The skin the shown meshes use: the one of the first node that draws a mesh with one.
