@@ -5,7 +5,7 @@
 //                                            creature and screamer .png, and the
 //                                            people and monsters: visitor, visitors,
 //                                            monster, creature1, creature3,
-//                                            doorcreature and screamer2 .png
+//                                            doorcreature, screamer2 and dancer .png
 //   bench_render_views --out DIR --only visitor,monster   just those views
 //   bench_render_views --compare DIR_A DIR_B per view: mean and largest
 //                                            difference, share of pixels off by
@@ -314,13 +314,26 @@ int Shoot(const fs::path& out) {
       }
     }
   }
+  if (Want("dancer")) {
+    Run r;  // the tutorial's dancing monster across the road
+    if (r.Start(false)) {
+      SceneObject* d = r.scene().Find("DancingMonster");
+      if (d) {
+        d->SetActive(true);
+        r.LookAt(d->transform().position() + Vec3{0, 1.2f, 0}, 120);
+        ok = r.Shot(out / "dancer.png") && ok;
+      } else {
+        ok = false;
+      }
+    }
+  }
   return ok ? 0 : 1;
 }
 
 int Compare(const fs::path& a, const fs::path& b) {
   int status = 0;
   for (const char* view : {"street", "kiosk", "nightvision", "creature", "screamer", "visitor", "visitors", "monster",
-                           "creature1", "creature3", "doorcreature", "screamer2"}) {
+                           "creature1", "creature3", "doorcreature", "screamer2", "dancer"}) {
     std::string name = std::string(view) + ".png";
     int wa, ha, na, wb, hb, nb;
     unsigned char* pa = stbi_load((a / name).string().c_str(), &wa, &ha, &na, 3);
