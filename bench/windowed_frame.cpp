@@ -18,6 +18,11 @@
 //                    first minute (only with --long-seconds)
 //
 //   bench_windowed_frame [--rounds N] [--frames N] [--long-seconds S]
+//                        [--visitors N] [--assets DIR]
+// --visitors puts N visitors (the four kinds in turn) at the kiosk's window,
+// in the player's view, once the main scene is up; --assets reads assets from
+// DIR first (the same binary with other content: before and after a change
+// of models).
 // Set SDL_VIDEODRIVER=offscreen where there is no X server (or run it under
 // xvfb-run for the window path).
 #include <GLES3/gl3.h>
@@ -42,11 +47,13 @@
 
 #include "app/Runner.h"
 #include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/render/PostProcess.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 // Every C++ allocation in the process is counted (ours and the standard
 // library's); the driver's own mallocs are not.
@@ -80,6 +87,8 @@ struct Args {
   int frames = 300;  // measured frames of steady play
   int warmup = 120;  // frames after the main scene is ready before measuring
   double longSeconds = 0;
+  int visitors = 0;
+  std::string assets;
 };
 
 long StatusKb(const char* field) {
@@ -178,6 +187,7 @@ int RunGame(const Args& a, bool headless, bool film = true) {
   o.controls = "desktop";
   o.dataDir = data.string();
   o.headless = headless;
+  o.assetsDir = a.assets;
   int result = 1;
   {
     lastorder::Session s(o);
@@ -215,6 +225,19 @@ int RunGame(const Args& a, bool headless, bool film = true) {
     if (!s.MainSceneReady()) {
       std::fprintf(stderr, "game: the main scene did not come up\n");
       return 1;
+    }
+    if (a.visitors > 0) {
+      engine::Scene& scene = *e.activeScene();
+      engine::SceneObject* spot = scene.Find("VisitorKioskSpot");
+      if (!spot) {
+        std::fprintf(stderr, "game: no VisitorKioskSpot for the visitors\n");
+        return 1;
+      }
+      const char* kinds[] = {"worker", "student", "pensioner", "clerk"};
+      for (int i = 0; i < a.visitors; ++i)
+        engine::SceneLoader::Instantiate({std::string("templates/visitors/") + kinds[i % 4] + ".json"},
+                                         spot->transform().position() + engine::Vec3{0.75f * (i - (a.visitors - 1) * 0.5f), 0, 0},
+                                         engine::Quat::Identity(), scene);
     }
     for (int i = 0; i < a.warmup; ++i) firstFrames.push_back(step().second);
     std::vector<double> times;
@@ -274,7 +297,8 @@ int RunGame(const Args& a, bool headless, bool film = true) {
 bool RunChild(const char* self, const Args& a, const std::string& role, std::map<std::string, double>& out) {
   std::string cmd = std::string("'") + self + "' --role " + role + " --frames " + std::to_string(a.frames) +
                     " --warmup " + std::to_string(a.warmup) +
-                    " --long-seconds " + std::to_string(role == "game" ? a.longSeconds : 0);
+                    " --long-seconds " + std::to_string(role == "game" ? a.longSeconds : 0) +
+                    " --visitors " + std::to_string(a.visitors) + (a.assets.empty() ? "" : " --assets '" + a.assets + "'");
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return false;
   char buf[4096];
@@ -358,10 +382,16 @@ int main(int argc, char** argv) {
     else if (k == "--frames") a.frames = std::max(10, std::atoi(v.c_str()));
     else if (k == "--warmup") a.warmup = std::max(0, std::atoi(v.c_str()));
     else if (k == "--long-seconds") a.longSeconds = std::atof(v.c_str());
+    else if (k == "--visitors") a.visitors = std::max(0, std::atoi(v.c_str()));
+    else if (k == "--assets") a.assets = v;
     else {
       std::fprintf(stderr, "unknown option %s\n", k.c_str());
       return 2;
     }
+  }
+  if (a.assets.find('\'') != std::string::npos) {
+    std::fprintf(stderr, "--assets: a folder name with a quote cannot be passed on to the runs\n");
+    return 2;
   }
   if (a.role == "bare") return RunBare(a);
   if (a.role == "game") return RunGame(a, false);

@@ -637,12 +637,17 @@ void ModelAnimator::Sample(const ModelClip& clip, float time, bool loop) {
 
 void ModelAnimator::CrossFade(const ModelClip& from, float fromTime, const ModelClip& to, float toTime, float weight,
                               bool loop) {
-  if (!(weight > 0)) return Sample(from, fromTime, loop);
-  if (weight >= 1) return Sample(to, toTime, loop);
+  CrossFade(from, fromTime, loop, to, toTime, loop, weight);
+}
+
+void ModelAnimator::CrossFade(const ModelClip& from, float fromTime, bool fromLoop, const ModelClip& to, float toTime,
+                              bool toLoop, float weight) {
+  if (!(weight > 0)) return Sample(from, fromTime, fromLoop);
+  if (weight >= 1) return Sample(to, toTime, toLoop);
   Reset();
-  Evaluate(from, fromTime, loop, _pose);
+  Evaluate(from, fromTime, fromLoop, _pose);
   for (size_t i = 0; i < _other.size(); ++i) _other[i] = _model.nodes[i].rest;
-  Evaluate(to, toTime, loop, _other);
+  Evaluate(to, toTime, toLoop, _other);
   for (size_t i = 0; i < _pose.size(); ++i) {
     NodeTransform& a = _pose[i];
     const NodeTransform& b = _other[i];

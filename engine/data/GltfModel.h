@@ -146,6 +146,9 @@ class ModelAnimator {
   // (0 is all `from`, 1 all `to`). Nodes neither clip moves keep their rest.
   void CrossFade(const ModelClip& from, float fromTime, const ModelClip& to, float toTime, float weight,
                  bool loop);
+  // The same, each clip with its own looping (a once clip fading into a loop).
+  void CrossFade(const ModelClip& from, float fromTime, bool fromLoop, const ModelClip& to, float toTime, bool toLoop,
+                 float weight);
 
   const std::vector<NodeTransform>& pose() const { return _pose; }
   // Model-space matrix of a node in the current pose.

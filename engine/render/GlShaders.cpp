@@ -121,6 +121,11 @@ void addLight(int i, vec3 l, float a, vec3 n, vec3 v, inout vec3 light, inout ve
 
 void main() {
   vec4 tex = texture(uTex, vUv);
+#ifdef SRGB_BASE
+  // An sRGB texture reads in linear light; the lighting here works on the
+  // display values every other texture gives.
+  tex.rgb = pow(tex.rgb, vec3(1.0 / 2.2));
+#endif
   vec4 base = uColor * tex;
   vec3 c;
 #ifdef UNLIT

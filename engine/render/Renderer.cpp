@@ -21,6 +21,7 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlRenderTarget.h"
 #include "engine/render/GlShaders.h"
+#include "engine/render/GlSkinnedModels.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightPickTable.h"
 #include "engine/render/LineRenderer.h"
@@ -33,6 +34,8 @@
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderTargetIds.h"
 #include "engine/render/ScreenEffect.h"
+#include "engine/render/SkinnedModelRenderer.h"
+#include "engine/data/ModelCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
@@ -124,7 +127,9 @@ struct MeshProgram {
   GLint lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1, lightInner = -1;
   GLint viewProj = -1, eye = -1, fogColor = -1, fogDensity = -1, ambient = -1;
   GLint shadowMatrix0 = -1, shadowMatrix1 = -1, shadowTexel = -1;
+  GLint joints = -1;  // the skinned forms only
   void Resolve() {
+    joints = p.Location("uJoints[0]");
     model = p.Location("uModel");
     normal = p.Location("uNormalMatrix");
     uv = p.Location("uUvTransform");
@@ -173,6 +178,11 @@ struct Renderer::Impl {
   bool ready = false;
   int screenW = 1280, screenH = 720;
   std::array<MeshProgram, 5> meshPrograms;  // by shadow mask; the last for unlit materials
+  std::array<MeshProgram, 4> skinnedPrograms;  // the lit forms, skinned (model materials are all lit)
+  GlProgram skinnedDepth;
+  GlSkinnedModels skinnedModels;
+  std::array<MeshProgram*, 9> allMeshPrograms{};
+  std::vector<SkinnedModelRenderer*> skinnedVisible, skinnedCasters;
   const MeshProgram* currentMesh = nullptr;
   GlProgram outline, billboard, effect, ui, depth;
   PostPass post;
@@ -301,6 +311,11 @@ struct Renderer::Impl {
       c.bounds = r->localBounds().Transformed(model);
       if (IsTargetName(r->material.texture)) screens.push_back(r);
     }
+    for (SkinnedModelRenderer* r : SkinnedModelRenderer::activeRenderers()) {
+      SkinnedModelRenderer::FrameCache& c = r->frameCache;
+      c.model = r->transform().localToWorldMatrix();
+      c.bounds = r->loadedModel() ? r->PosedBounds().Transformed(c.model) : Bounds{};
+    }
   }
 
   void UseMesh(const MeshProgram& p) {
@@ -309,36 +324,61 @@ struct Renderer::Impl {
     currentMesh = &p;
   }
 
+  // The lights of a draw, those with a shadow map first (the shader's form
+  // says which slots take one); returns how many, with the form's mask.
+  int PickLights(LightPickTable::Entry& entry, const Bounds& bounds, int layer, int order[MAX_LIGHTS], int& mask) {
+    int n = 0;
+    mask = 0;
+    const LightPickTable::Entry& picks = lightTable.Pick(entry, bounds, layer);
+    int rest[MAX_LIGHTS], restCount = 0;
+    int shadowed[MAX_SHADOWS] = {-1, -1};
+    for (int i = 0; i < picks.count; ++i) {
+      int li = picks.lights[static_cast<size_t>(i)];
+      Light* l = lightTable.light(li);
+      bool mapped = false;
+      for (int k = 0; k < MAX_SHADOWS; ++k)
+        if (shadows[k].light == l && shadowed[k] < 0) {
+          shadowed[k] = li;
+          mapped = true;
+          break;
+        }
+      if (!mapped) rest[restCount++] = li;
+    }
+    for (int k = 0; k < MAX_SHADOWS; ++k)
+      if (shadowed[k] >= 0) {
+        order[n++] = shadowed[k];
+        mask |= 1 << k;
+      }
+    for (int i = 0; i < restCount; ++i) order[n++] = rest[i];
+    return n;
+  }
+
+  void SetLights(const MeshProgram& p, const int order[MAX_LIGHTS], int n) {
+    if (n) {
+      std::array<float, MAX_LIGHTS * 4> pos{}, col{}, dir{};
+      std::array<float, MAX_LIGHTS> inner{};
+      for (int i = 0; i < n; ++i) {
+        const LightPickTable::Packed& k = lightTable.packed(order[i]);
+        std::memcpy(&pos[static_cast<size_t>(i) * 4], k.pos, sizeof k.pos);
+        std::memcpy(&col[static_cast<size_t>(i) * 4], k.color, sizeof k.color);
+        std::memcpy(&dir[static_cast<size_t>(i) * 4], k.dir, sizeof k.dir);
+        inner[static_cast<size_t>(i)] = k.inner;
+      }
+      glUniform4fv(p.lightPos, n, pos.data());
+      glUniform4fv(p.lightColor, n, col.data());
+      glUniform4fv(p.lightDir, n, dir.data());
+      glUniform1fv(p.lightInner, n, inner.data());
+    }
+    glUniform1i(p.lightCount, n);
+    stats.maxLightsOnOneMesh = std::max(stats.maxLightsOnOneMesh, n);
+  }
+
   void DrawMesh(MeshRenderer& r, float time) {
     const Material& m = r.material;
     const MeshRenderer::FrameCache& cache = r.frameCache;
-
-    // The lights, those with a shadow map first (the shader's form says which slots take one).
     int order[MAX_LIGHTS];
     int n = 0, mask = 0;
-    if (!m.unlit) {
-      const LightPickTable::Entry& picks = lightTable.Pick(r.frameCache.lights, cache.bounds, r.gameObject().layer);
-      int rest[MAX_LIGHTS], restCount = 0;
-      int shadowed[MAX_SHADOWS] = {-1, -1};
-      for (int i = 0; i < picks.count; ++i) {
-        int li = picks.lights[static_cast<size_t>(i)];
-        Light* l = lightTable.light(li);
-        bool mapped = false;
-        for (int k = 0; k < MAX_SHADOWS; ++k)
-          if (shadows[k].light == l && shadowed[k] < 0) {
-            shadowed[k] = li;
-            mapped = true;
-            break;
-          }
-        if (!mapped) rest[restCount++] = li;
-      }
-      for (int k = 0; k < MAX_SHADOWS; ++k)
-        if (shadowed[k] >= 0) {
-          order[n++] = shadowed[k];
-          mask |= 1 << k;
-        }
-      for (int i = 0; i < restCount; ++i) order[n++] = rest[i];
-    }
+    if (!m.unlit) n = PickLights(r.frameCache.lights, cache.bounds, r.gameObject().layer, order, mask);
     const MeshProgram& p = meshPrograms[m.unlit ? 4 : static_cast<size_t>(mask)];
     UseMesh(p);
 
@@ -362,30 +402,79 @@ struct Renderer::Impl {
                                                  model->image->rgba.data()));
     else
       glBindTexture(GL_TEXTURE_2D, MaterialTexture(m.texture));
-
-    if (n) {
-      std::array<float, MAX_LIGHTS * 4> pos{}, col{}, dir{};
-      std::array<float, MAX_LIGHTS> inner{};
-      for (int i = 0; i < n; ++i) {
-        const LightPickTable::Packed& k = lightTable.packed(order[i]);
-        std::memcpy(&pos[static_cast<size_t>(i) * 4], k.pos, sizeof k.pos);
-        std::memcpy(&col[static_cast<size_t>(i) * 4], k.color, sizeof k.color);
-        std::memcpy(&dir[static_cast<size_t>(i) * 4], k.dir, sizeof k.dir);
-        inner[static_cast<size_t>(i)] = k.inner;
-      }
-      glUniform4fv(p.lightPos, n, pos.data());
-      glUniform4fv(p.lightColor, n, col.data());
-      glUniform4fv(p.lightDir, n, dir.data());
-      glUniform1fv(p.lightInner, n, inner.data());
-    }
-    glUniform1i(p.lightCount, n);
-    stats.maxLightsOnOneMesh = std::max(stats.maxLightsOnOneMesh, n);
+    SetLights(p, order, n);
     if (m.doubleSided || (model && model->doubleSided))
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
     MeshOf(r).Draw();
     ++stats.meshesDrawn;
+  }
+
+  // A skinned model: its pose's joints, then each shown primitive with its material.
+  void DrawSkinned(SkinnedModelRenderer& r) {
+    const GltfModel* model = r.loadedModel();
+    const std::vector<Mat4>& joints = r.JointMatrices();
+    if (!model || joints.empty()) return;
+    const GlSkinnedModels::GpuModel& gpu = skinnedModels.Get(*model);
+    SkinnedModelRenderer::FrameCache& cache = r.frameCache;
+    int order[MAX_LIGHTS];
+    int mask = 0;
+    int n = PickLights(cache.lights, cache.bounds, r.gameObject().layer, order, mask);
+    const MeshProgram& p = skinnedPrograms[static_cast<size_t>(mask)];
+    UseMesh(p);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, cache.model.m);
+    auto nm = NormalMatrix(cache.model);
+    glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm.data());
+    glUniformMatrix4fv(p.joints, static_cast<GLsizei>(joints.size()), GL_FALSE, joints.front().m);
+    glUniform4f(p.uv, 1, 1, 0, 0);
+    glUniform1i(p.unlit, 0);
+    SetLights(p, order, n);
+    glActiveTexture(GL_TEXTURE0);
+    for (int mi : r.shownMeshes()) {
+      for (const GlSkinnedModels::GpuPrimitive& prim : gpu.meshes[static_cast<size_t>(mi)]) {
+        static const GlSkinnedModels::GpuMaterial plain;
+        const GlSkinnedModels::GpuMaterial& m =
+            prim.material >= 0 && prim.material < static_cast<int>(gpu.materials.size())
+                ? gpu.materials[static_cast<size_t>(prim.material)]
+                : plain;
+        Color c{m.baseColor.r * r.tint.r, m.baseColor.g * r.tint.g, m.baseColor.b * r.tint.b, m.baseColor.a * r.tint.a};
+        glUniform4f(p.color, c.r, c.g, c.b, c.a);
+        glUniform3f(p.emission, m.emissive.x, m.emissive.y, m.emissive.z);
+        glUniform1f(p.specular, m.specular);
+        glUniform1f(p.shininess, m.shininess);
+        glBindTexture(GL_TEXTURE_2D, m.texture ? m.texture : textures.White());
+        if (m.doubleSided)
+          glDisable(GL_CULL_FACE);
+        else
+          glEnable(GL_CULL_FACE);
+        GlSkinnedModels::Draw(prim);
+      }
+    }
+    ++stats.meshesDrawn;
+  }
+
+  // Depth only (the pre-pass and shadow maps), with the program already in use.
+  void DrawSkinnedDepth(SkinnedModelRenderer& r, bool cull) {
+    const GltfModel* model = r.loadedModel();
+    const std::vector<Mat4>& joints = r.JointMatrices();
+    if (!model || joints.empty()) return;
+    const GlSkinnedModels::GpuModel& gpu = skinnedModels.Get(*model);
+    skinnedDepth.Set("uModel", r.frameCache.model);
+    glUniformMatrix4fv(skinnedDepth.Location("uJoints[0]"), static_cast<GLsizei>(joints.size()), GL_FALSE,
+                       joints.front().m);
+    for (int mi : r.shownMeshes())
+      for (const GlSkinnedModels::GpuPrimitive& prim : gpu.meshes[static_cast<size_t>(mi)]) {
+        if (cull) {
+          bool twoSided = prim.material >= 0 && prim.material < static_cast<int>(gpu.materials.size()) &&
+                          gpu.materials[static_cast<size_t>(prim.material)].doubleSided;
+          if (twoSided)
+            glDisable(GL_CULL_FACE);
+          else
+            glEnable(GL_CULL_FACE);
+        }
+        GlSkinnedModels::Draw(prim);
+      }
   }
 
   bool MakeDepthMap(GLuint& fbo, GLuint& tex) {
@@ -429,9 +518,10 @@ struct Renderer::Impl {
   // The texels of a shadow map that these casters can cover (x0, y0, x1, y1),
   // from the corners of their boxes with a texel to spare; all of it when a
   // box reaches behind the lamp.
-  static void CasterArea(const Mat4& vp, const std::vector<MeshRenderer*>& casters, int out[4]) {
+  template <class Casters>
+  static void CasterArea(const Mat4& vp, const Casters& casters, int out[4]) {
     float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
-    for (MeshRenderer* r : casters) {
+    for (auto* r : casters) {
       const Bounds& b = r->frameCache.bounds;
       for (int k = 0; k < 8; ++k) {
         Vec3 c = b.center + Vec3{k & 1 ? b.extents.x : -b.extents.x, k & 2 ? b.extents.y : -b.extents.y,
@@ -508,8 +598,15 @@ struct Renderer::Impl {
           liveCasters.push_back(r);
         }
       }
+      // Skinned models move with their clips: always among the live casters.
+      skinnedCasters.clear();
+      for (SkinnedModelRenderer* r : SkinnedModelRenderer::activeRenderers())
+        if (r->castShadows && r->loadedModel() && LayerMask::Contains(l.cullingMask, r->gameObject().layer) &&
+            f.Intersects(r->frameCache.bounds))
+          skinnedCasters.push_back(r);
+      bool anyLive = !liveCasters.empty() || !skinnedCasters.empty();
       bool redrawKept = !m.keptValid || signature.h != m.keptSignature;
-      if (!redrawKept && liveCasters.empty()) continue;
+      if (!redrawKept && !anyLive) continue;
       if (!stateSet) {
         depth.Use();
         glEnable(GL_DEPTH_TEST);
@@ -521,6 +618,7 @@ struct Renderer::Impl {
         glPolygonOffset(1.5f, 3.0f);
         stateSet = true;
       }
+      depth.Use();
       depth.Set("uViewProj", vp);
       if (redrawKept) {
         glBindFramebuffer(GL_FRAMEBUFFER, m.keptFbo);
@@ -532,10 +630,15 @@ struct Renderer::Impl {
         m.liveStale = true;
         ++stats.shadowMapsRedrawn;
       }
-      if (!liveCasters.empty() && (m.liveFbo || MakeDepthMap(m.liveFbo, m.liveDepth))) {
+      if (anyLive && (m.liveFbo || MakeDepthMap(m.liveFbo, m.liveDepth))) {
         // Copy the kept picture where the live one differs or is about to.
-        int now[4];
-        CasterArea(vp, liveCasters, now);
+        int now[4] = {SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, 0};
+        if (!liveCasters.empty()) CasterArea(vp, liveCasters, now);
+        if (!skinnedCasters.empty()) {
+          int more[4];
+          CasterArea(vp, skinnedCasters, more);
+          for (int i = 0; i < 4; ++i) now[i] = i < 2 ? std::min(now[i], more[i]) : std::max(now[i], more[i]);
+        }
         int copy[4] = {0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE};
         if (!m.liveStale)
           for (int i = 0; i < 4; ++i) copy[i] = i < 2 ? std::min(now[i], m.dirty[i]) : std::max(now[i], m.dirty[i]);
@@ -550,6 +653,14 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, m.liveFbo);
         glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
         DrawCasters(liveCasters);
+        if (!skinnedCasters.empty()) {
+          skinnedDepth.Use();
+          skinnedDepth.Set("uViewProj", vp);
+          for (SkinnedModelRenderer* r : skinnedCasters) {
+            DrawSkinnedDepth(*r, false);
+            ++stats.shadowCasters;
+          }
+        }
         m.live = true;
       }
     }
@@ -566,7 +677,8 @@ struct Renderer::Impl {
   }
 
   void SetMeshFrameUniforms(const Scene::RenderSettings& rs) {
-    for (MeshProgram& p : meshPrograms) {
+    for (MeshProgram* pp : allMeshPrograms) {
+      MeshProgram& p = *pp;
       p.p.Use();
       glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
       glUniform3f(p.eye, eye.x, eye.y, eye.z);
@@ -926,6 +1038,15 @@ struct Renderer::Impl {
     }
     std::sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
     std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
+    skinnedVisible.clear();
+    for (SkinnedModelRenderer* r : SkinnedModelRenderer::activeRenderers()) {
+      if (!r->loadedModel() || !LayerMask::Contains(cam.cullingMask, r->gameObject().layer)) continue;
+      if (!frustum.Intersects(r->frameCache.bounds)) {
+        ++stats.meshesCulled;
+        continue;
+      }
+      skinnedVisible.push_back(r);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -949,9 +1070,17 @@ struct Renderer::Impl {
       }
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
+    if (!skinnedVisible.empty()) {
+      skinnedDepth.Use();
+      skinnedDepth.Set("uViewProj", viewProj);
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      for (SkinnedModelRenderer* r : skinnedVisible) DrawSkinnedDepth(*r, true);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
     SetMeshFrameUniforms(rs);
     BindShadowMaps();
     for (const DrawItem& d : opaque) DrawMesh(*d.renderer, time);
+    for (SkinnedModelRenderer* r : skinnedVisible) DrawSkinned(*r);
 
     DrawOutlines(opaque);
     currentMesh = nullptr;
@@ -1060,6 +1189,22 @@ struct Renderer::Impl {
     }
   }
 
+  // Every model file among the assets: read and uploaded while the loading view shows.
+  void ListModels() {
+    namespace fs = std::filesystem;
+    for (const std::string& root : Assets::Roots()) {
+      std::error_code ec;
+      fs::path dir = fs::path(root) / "models";
+      if (!fs::is_directory(dir, ec)) continue;
+      for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".glb") continue;
+        std::string entry = "model:models/" + it->path().filename().string();
+        if (std::find(preloadQueue.begin(), preloadQueue.end(), entry) == preloadQueue.end())
+          preloadQueue.push_back(entry);
+      }
+    }
+  }
+
   // Every image file under `folder` in the asset folders, as asset paths.
   void ListImages(const std::string& folder, bool sprites) {
     namespace fs = std::filesystem;
@@ -1111,14 +1256,28 @@ bool Renderer::Initialize(std::string& error) {
     fragment += static_cast<char>('0' + (form == 4 ? 0 : form));
     fragment += '\n';
     fragment += body;
-    MeshProgram& p = d.meshPrograms[static_cast<size_t>(form)];
-    if (!p.p.Build(kForms[form], glsl::kMeshVertex, fragment.c_str(), error)) return false;
-    p.Resolve();
-    p.p.Use();
-    p.p.Set("uTex", 0);
-    p.p.Set("uShadowMap0", 1);
-    p.p.Set("uShadowMap1", 2);
+    auto build = [&](MeshProgram& p, const char* label, const char* vertex, const std::string& source) {
+      if (!p.p.Build(label, vertex, source.c_str(), error)) return false;
+      p.Resolve();
+      p.p.Use();
+      p.p.Set("uTex", 0);
+      p.p.Set("uShadowMap0", 1);
+      p.p.Set("uShadowMap1", 2);
+      return true;
+    };
+    if (!build(d.meshPrograms[static_cast<size_t>(form)], kForms[form], glsl::kMeshVertex, fragment)) return false;
+    d.allMeshPrograms[static_cast<size_t>(form)] = &d.meshPrograms[static_cast<size_t>(form)];
+    if (form < 4) {
+      std::string label = std::string("skinned ") + kForms[form];
+      // Model textures are sRGB (GlSkinnedModels).
+      std::string skinned = std::string(glsl::kMeshFragment, body) + "#define SRGB_BASE 1\n" + fragment.substr(
+                                static_cast<size_t>(body - glsl::kMeshFragment));
+      if (!build(d.skinnedPrograms[static_cast<size_t>(form)], label.c_str(), glsl::kSkinnedVertex, skinned))
+        return false;
+      d.allMeshPrograms[static_cast<size_t>(5 + form)] = &d.skinnedPrograms[static_cast<size_t>(form)];
+    }
   }
+  if (!d.skinnedDepth.Build("skinned depth", glsl::kSkinnedDepthVertex, glsl::kDepthFragment, error)) return false;
   if (!d.outline.Build("outline", glsl::kOutlineVertex, glsl::kFlatFragment, error) ||
       !d.billboard.Build("billboard", glsl::kBillboardVertex, glsl::kBillboardFragment, error) ||
       !d.effect.Build("screen effect", glsl::kFullscreenVertex, glsl::kScreenEffectFragment, error) ||
@@ -1187,6 +1346,7 @@ bool Renderer::PreloadStep() {
 #endif
     // The built-in pictures cost little, but nothing need wait for them either.
     d.preloadQueue.push_back("builtin:grain");
+    d.ListModels();
     d.preloadQueue.push_back("builtin:particles");
   }
   if (d.preloadNext >= d.preloadQueue.size()) return false;
@@ -1196,6 +1356,8 @@ bool Renderer::PreloadStep() {
     d.textures.White();
     d.textures.Black();
     for (LinePattern p : {LinePattern::Solid, LinePattern::Dashes, LinePattern::Arrows}) d.textures.Pattern(p);
+  } else if (item.rfind("model:", 0) == 0) {
+    if (const GltfModel* m = ModelCache::Get(item.substr(6))) d.skinnedModels.Get(*m);
   } else if (item.rfind("sprite:", 0) == 0) {
 #if LO_RENDER_HAS_UI
     if (Engine::Exists())

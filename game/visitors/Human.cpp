@@ -91,6 +91,11 @@ Sequence Human::TalkWithPlayer() {
     m->StartDialog(_haveQuestionDialog);
   else
     Log::Error(TAG, "no DialogManager: the visitor at the window cannot talk");
+  HumanAnimationController* a = _animationController.Get();
+  if (!a) co_return;
+  a->SetTalk(true);
+  co_await Wait(TALK_GESTURE_TIME);
+  if (HumanAnimationController* still = _animationController.Get()) still->SetTalk(false);
 }
 
 void Human::OnBuy(const std::vector<std::string>& readyProducts) {
@@ -116,6 +121,7 @@ void Human::OnBuy(const std::vector<std::string>& readyProducts) {
   else
     Log::Error(TAG, "no ResourcesManager: the payment of " + std::to_string(sum) + " is lost");
   if (DialogManager* m = _dialogManager.Get()) m->PlayDialogAfterBuyShawarma();
+  if (HumanAnimationController* a = _animationController.Get()) a->Pay();
   MoveAway();
 }
 

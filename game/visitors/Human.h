@@ -34,6 +34,8 @@ class Human : public engine::Component {
   static constexpr float TALK_DELAY = 1;
   static constexpr float SHUTTER_REACTION_MIN = 1;
   static constexpr float SHUTTER_REACTION_MAX = 2;
+  // How long the visitor's talking gesture lasts once the dialog starts.
+  static constexpr float TALK_GESTURE_TIME = 4;
 
   // What a product earns by name; names that are not products earn 0.
   static int PriceOf(const std::string& productName);

@@ -11,3 +11,11 @@ void HumanAnimationController::Fields(engine::FieldVisitor& v) { v("_animator", 
 void HumanAnimationController::SetMove(bool state) {
   if (HumanAnimator* a = _animator.Get()) a->SetBool(HumanAnimator::MOVE_PARAMETER, state);
 }
+
+void HumanAnimationController::SetTalk(bool state) {
+  if (HumanAnimator* a = _animator.Get()) a->SetBool(HumanAnimator::TALK_PARAMETER, state);
+}
+
+void HumanAnimationController::Pay() {
+  if (HumanAnimator* a = _animator.Get()) a->TriggerPay();
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Switches a visitor's walking animation: the animator's boolean "Move".
+// Switches a visitor's animations: the animator's booleans "Move" and
+// "Talk", and the paying gesture.
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -10,6 +11,8 @@ class HumanAnimationController : public engine::Component {
  public:
   void Fields(engine::FieldVisitor& v) override;
   void SetMove(bool state);
+  void SetTalk(bool state);
+  void Pay();
 
  private:
   engine::Ref<HumanAnimator> _animator;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/data/Fields.h"
+#include "engine/render/SkinnedModelRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Engine.h"
 
@@ -23,6 +24,7 @@ void HumanAnimator::Fields(FieldVisitor& v) {
   v("_rightLeg", _rightLeg);
   v("_leftArm", _leftArm);
   v("_rightArm", _rightArm);
+  v("_model", _model);
   v("_swingAngle", _swingAngle);
   v("_stridesPerSecond", _stridesPerSecond);
   v("_bobHeight", _bobHeight);
@@ -50,6 +52,33 @@ void HumanAnimator::Update() {
   // Two steps per stride: the body is highest as the legs pass each other.
   float bob = std::fabs(std::cos(_phase)) * _bobHeight * _amount;
   Pose(_swing, bob);
+  PickClip(dt);
+}
+
+void HumanAnimator::TriggerPay() {
+  if (SkinnedModelRenderer* m = _model.Get())
+    if (m->Play(PAY_CLIP, 0.15f, false, true)) _payLeft = PAY_TIME;
+}
+
+void HumanAnimator::PickClip(float dt) {
+  SkinnedModelRenderer* m = _model.Get();
+  if (!m) return;
+  Vec3 here = transform().position();
+  float pace = _lastPositionKnown && dt > 0 ? Distance(here, _lastPosition) / dt : 0;
+  _lastPosition = here;
+  _lastPositionKnown = true;
+  // Walking on the spot (a test, a blocked path) keeps the clip's own pace.
+  m->speed = GetBool(MOVE_PARAMETER) && pace > 0.05f ? std::clamp(pace / WALK_CLIP_SPEED, 0.6f, 2.0f) : 1.0f;
+  if (_payLeft > 0) {
+    _payLeft -= dt;
+    return;
+  }
+  if (GetBool(MOVE_PARAMETER))
+    m->Play(WALK_CLIP);
+  else if (GetBool(TALK_PARAMETER))
+    m->Play(TALK_CLIP);
+  else
+    m->Play(IDLE_CLIP);
 }
 
 void HumanAnimator::Pose(float swing, float bob) {

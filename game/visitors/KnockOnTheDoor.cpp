@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Fields.h"
+#include "engine/render/SkinnedModelRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
@@ -68,9 +69,14 @@ void KnockOnTheDoor::SetEnemyActive(bool active) {
 Vec3 KnockOnTheDoor::knockPoint() const {
   const Transform* from = _knockPoint ? _knockPoint.Get() : (_door ? &_door->transform() : nullptr);
   return from ? from->position() : transform().position();
+void KnockOnTheDoor::PlayEnemyClip(const char* clip) {
+  if (SceneObject* e = _enemy.Get())
+    if (auto* model = e->GetComponentInChildren<SkinnedModelRenderer>(true)) model->PlayOnce(clip, ENEMY_IDLE_CLIP, 0.15f);
 }
 
 void KnockOnTheDoor::PlayKnock() {
+  // The creature behind the door knocks with the sound (seen on night vision).
+  if (_enemySequence.IsRunning()) PlayEnemyClip(ENEMY_KNOCK_CLIP);
   AudioManager* audio = AudioManager::Instance();
   if (!audio) {
     Log::Error(TAG, "no AudioManager to play \"Knock\"");
@@ -134,6 +140,7 @@ Sequence KnockOnTheDoor::LaunchEnemy() {
   if (_doorLock && _doorLock->isOpen()) {
     // It gets in.
     SetEnemyActive(true);
+    PlayEnemyClip(ENEMY_ATTACK_CLIP);
     if (_door && !_door->isOpen()) _door->OpenOrCloseDoor();
     // Only now: before it gets in, the knocks alone must not tell the creature from a fire.
     if (_enemy) CaptionsView::Say(CaptionsView::CREATURE, _enemy->transform().position());

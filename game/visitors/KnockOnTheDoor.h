@@ -69,6 +69,11 @@ class KnockOnTheDoor : public engine::Component {
   void ListenToNightVision();
   void StopListeningToNightVision();
   void PlayKnock();
+  // A clip of the creature's model, if it has one, then back to its idle.
+  void PlayEnemyClip(const char* clip);
+  static constexpr const char* ENEMY_IDLE_CLIP = "Idle";
+  static constexpr const char* ENEMY_KNOCK_CLIP = "Knock";
+  static constexpr const char* ENEMY_ATTACK_CLIP = "Attack";
   bool FireActive() const;
   bool EnemyActive() const;
   bool DoorIsOpen() const;

@@ -54,7 +54,7 @@ Sequence Fright(Scream* self, Ref<Transform> head, Vec3 headRotation, Ref<Scream
                 std::function<void()> lunge) {
   if (head)
     DoLocalRotate(*head, headRotation, HEAD_TURN_TIME);
-  else
+  else if (!(animator && animator->TurnHead()))
     Log::Error("Scream", "'" + self->gameObject().name + "' has no head to turn");
   if (AudioManager* audio = AudioManager::Instance())
     audio->PlayEffect("Scary");

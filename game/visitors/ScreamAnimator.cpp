@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/data/Fields.h"
+#include "engine/render/SkinnedModelRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Transform.h"
@@ -15,9 +16,25 @@ void ScreamAnimator::Fields(FieldVisitor& v) {
   v("_limbs", _limbs);
   v("_amplitude", _amplitude);
   v("_speed", _speed);
+  v("_model", _model);
+}
+
+bool ScreamAnimator::TurnHead() {
+  SkinnedModelRenderer* m = _model.Get();
+  if (!m || !m->loadedModel()) return false;
+  if (!_headTurned) {
+    m->speed = 1;
+    m->Play(HEAD_TURN_CLIP, 0, false, true);
+    _headTurned = true;
+  }
+  return true;
 }
 
 void ScreamAnimator::OnEnable() {
+  if (SkinnedModelRenderer* m = _model.Get()) {
+    m->speed = 1;
+    m->PlayOnce(LUNGE_CLIP, SCREAM_CLIP, 0.1f);
+  }
   _rest.clear();
   for (auto& limb : _limbs) _rest.push_back(limb ? limb->localRotation() : Quat());
   _clock = 0;
@@ -37,6 +54,7 @@ void ScreamAnimator::Update() {
 }
 
 void ScreamAnimator::OnDisable() {
+  if (SkinnedModelRenderer* m = _model.Get()) m->Play(IDLE_CLIP, 0);
   for (size_t i = 0; i < _limbs.size() && i < _rest.size(); ++i)
     if (_limbs[i]) _limbs[i]->SetLocalRotation(_rest[i]);
 }

@@ -20,6 +20,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenEffect.h"
+#include "engine/render/SkinnedModelRenderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiSystem.h"
 
@@ -554,4 +555,79 @@ TEST_F(GlRender, ShadowsOfStillThingsAreKeptAndRedrawnWhenALightOrACasterMoves) 
   Frame();
   EXPECT_EQ(r.stats().shadowMapsRedrawn, 1);
   EXPECT_GT(px(beside), lit * 3 / 4);
+}
+
+TEST_F(GlRender, SkinnedModelDrawsLitMovesWithItsClipAndCastsAShadow) {
+  scene->renderSettings.ambient = {0.02f, 0.02f, 0.02f, 1};
+  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.6f, 0.6f, 0.6f, 1});
+  // Its face towards the camera: the model looks along -Z, the camera along +Z.
+  SceneObject* figure = Object("Figure", {0, 0, 0});
+  figure->SetActive(false);
+  auto* model = figure->AddComponent<SkinnedModelRenderer>();
+  model->model = "models/door_creature.glb";
+  model->clip = "Idle";
+  figure->SetActive(true);
+  ASSERT_NE(model->loadedModel(), nullptr);
+  Camera* cam = MainCamera({0, 1.4f, -4.5f}, {0, 180, 0});
+  auto* spot = Object("Spot", {0, 4, -2}, {-60, 180, 0})->AddComponent<Light>();  // from above, in front
+  spot->type = LightType::Spot;
+  spot->spotAngle = 70;
+  spot->intensity = 5;
+  spot->range = 12;
+  spot->color = {1, 1, 1, 1};
+  auto px = [&](Vec3 p) {
+    Vec3 s = cam->WorldToScreenPoint(p);
+    return Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  auto frame = [&] {
+    std::vector<unsigned char> v(static_cast<size_t>(W) * H * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, v.data());
+    return v;
+  };
+  auto changed = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+      if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 24) ++n;
+    return n;
+  };
+
+  Frame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  const Vec3 chest{0, 1.5f, 0};
+  Rgb body = px(chest);
+  Rgb beside = px(chest + Vec3{1.5f, 0, 0});
+  EXPECT_GT(body.sum(), beside.sum() + 15) << "the body is drawn and lit against the night";
+  EXPECT_GE(engine->GetSubsystem<Renderer>().stats().meshesDrawn, 2) << "the floor and the figure";
+  Shot("skinned_model");
+  std::vector<unsigned char> idle = frame();
+
+  model->Play("Attack", 0);
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_GT(changed(idle, frame()), 400) << "the attack moves the body on screen";
+  model->Play("Idle", 0, true, true);
+  Frame();
+
+  // Its shadow falls behind it, on the floor.
+  std::vector<unsigned char> unshadowed = frame();
+  spot->shadows = true;
+  Frame();
+  auto darker = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+      if ((a[i] + a[i + 1] + a[i + 2]) - (b[i] + b[i + 1] + b[i + 2]) > 30) ++n;
+    return n;
+  };
+  EXPECT_GT(darker(unshadowed, frame()), 150) << "the figure's shadow on the floor";
+  model->castShadows = false;
+  Frame();
+  EXPECT_LT(darker(unshadowed, frame()), 50) << "none when it casts no shadow";
+
+  // Out of the camera's view it is culled, not drawn.
+  figure->transform().SetLocalPosition({0, 0, -12});
+  Frame();
+  const Renderer::Stats& st = engine->GetSubsystem<Renderer>().stats();
+  EXPECT_GE(st.meshesCulled, 1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

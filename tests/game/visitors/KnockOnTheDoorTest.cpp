@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/ScreenEffect.h"
+#include "engine/render/SkinnedModelRenderer.h"
 #include "engine/ui/Button.h"
 #include "game/audio/AudioManager.h"
 #include "game/devices/Door.h"
@@ -63,10 +64,10 @@ struct KnockWorld : ThreatsWorld {
   SceneObject* fire = nullptr;
   SceneObject* enemy = nullptr;
 
-  KnockWorld() {
+  explicit KnockWorld(const std::string& scene = SCENE) {
     // The player stands inside, well over 3 from the creature's spot.
     SpawnPlayer({-3, 0.05f, -1.5f});
-    Load(SCENE);
+    Load(scene);
     knock = Get<KnockOnTheDoor>("Knock");
     door = Get<Door>("Door");
     lock = Get<DoorLock>("Lock");
@@ -244,4 +245,33 @@ TEST_F(KnockOnTheDoorTest, ADestroyedEventStopsListeningToNightVision) {
   OpenCameraView();
   ToggleNightVision();
   EXPECT_FALSE(enemy->activeSelf()) << "nothing listens any more";
+}
+
+TEST(KnockOnTheDoorModelTest, TheCreaturesModelKnocksWithEachKnockAndAttacksWhenItGetsIn) {
+  std::string scene = SCENE;
+  const std::string plain = R"({"id": "enemy", "name": "Creature", "active": false, "transform": {"position": [4, 0, -1.5]}})";
+  ASSERT_NE(scene.find(plain), std::string::npos);
+  scene.replace(scene.find(plain), plain.size(),
+                R"({"template": "templates/threats/door_creature.json", "id": "enemy", "name": "Creature", "active": false,
+                    "transform": {"position": [4, 0, -1.5]}})");
+  KnockWorld w(scene);
+  auto* model = w.enemy->GetComponentInChildren<SkinnedModelRenderer>(true);
+  ASSERT_NE(model, nullptr);
+  w.OpenCameraView();
+  w.ToggleNightVision();
+  w.ToFirstEvent(Threat::Creature);  // the door is shut but not locked
+  ASSERT_TRUE(w.enemy->activeSelf()) << "seen on night vision";
+  ASSERT_NE(model->loadedModel(), nullptr);
+  EXPECT_EQ(model->currentClip(), "Idle");
+  w.Seconds(1.1f);
+  EXPECT_EQ(model->currentClip(), "Knock") << "a blow on the door with the first knock";
+  w.Seconds(2);
+  EXPECT_EQ(model->currentClip(), "Idle") << "and back to waiting";
+  w.Seconds(9);
+  EXPECT_EQ(model->currentClip(), "Knock") << "the second knock";
+  w.SecondsUntil([&] { return w.door->isOpen(); }, 25);
+  w.Frames(1);
+  EXPECT_EQ(model->currentClip(), "Attack") << "in through the door";
+  EXPECT_FALSE(w.log.Contains(LogLevel::Error, "models/")) << "the model loaded and played";
+  EXPECT_FALSE(w.log.Contains(LogLevel::Warning, "no clip"));
 }

@@ -2,6 +2,7 @@
 // switched on, and no next count until that figure has been put away.
 #include <map>
 
+#include "engine/render/SkinnedModelRenderer.h"
 #include "game/visitors/Scream.h"
 #include "game/visitors/ScreamsManager.h"
 #include "tests/game/visitors/ThreatsFixture.h"
@@ -102,7 +103,7 @@ TEST_F(ScreamsManagerTest, AnEmptyListIsReportedAndTheCountGoesOn) {
   EXPECT_FALSE(empty->screamIsPlayed());
 }
 
-// The main scene's figures: each is wired to its head and comes back where it stood.
+// The main scene's figures: each is wired to its model's head and comes back where it stood.
 TEST_F(ScreamsManagerTest, TheSceneFiguresTurnTheirHeadsLungeAndComeBack) {
   SceneLoader::LoadInto(*scene, "scenes/main/threats.json");
   Frames(1);
@@ -119,17 +120,29 @@ TEST_F(ScreamsManagerTest, TheSceneFiguresTurnTheirHeadsLungeAndComeBack) {
   }
   for (Scream* f : sceneFigures) {
     SCOPED_TRACE(f->gameObject().name);
-    Transform* head = f->transform().Find("Body/Head");
-    ASSERT_NE(head, nullptr);
+    Transform* body = f->transform().Find("Body");
+    ASSERT_NE(body, nullptr);
+    auto* model = body->gameObject().GetComponent<SkinnedModelRenderer>();
+    ASSERT_NE(model, nullptr);
     f->Enable();
     Frames(1);
+    ASSERT_NE(model->loadedModel(), nullptr);
+    const int head = model->loadedModel()->FindNode("head");
+    ASSERT_GE(head, 0);
     const Vec3 start = f->transform().position();
-    const Quat before = head->localRotation();
+    // How far the head has turned: the angle between its two orientations.
+    auto axes = [&] {
+      const Mat4& m = model->NodeMatrix(head);
+      return std::array<Vec3, 3>{m.MultiplyVector({1, 0, 0}).Normalized(), m.MultiplyVector({0, 1, 0}).Normalized(),
+                                 m.MultiplyVector({0, 0, 1}).Normalized()};
+    };
+    const auto before = axes();
     f->Play();
-    Seconds(1.6f);
-    const Quat after = head->localRotation();
-    EXPECT_LT(std::fabs(before.x * after.x + before.y * after.y + before.z * after.z + before.w * after.w), 0.99f)
-        << "the head turns";
+    Seconds(1.4f);
+    const auto after = axes();
+    float trace = Dot(before[0], after[0]) + Dot(before[1], after[1]) + Dot(before[2], after[2]);
+    float turned = std::acos(std::clamp((trace - 1) / 2, -1.0f, 1.0f)) * RAD2DEG;
+    EXPECT_GT(turned, 20) << "the head turns";
     Seconds(3);
     EXPECT_FALSE(f->gameObject().activeSelf());
     EXPECT_NEAR(Distance(f->transform().position(), start), 0, 1e-4f);

@@ -1,0 +1,24 @@
+#pragma once
+// Model files loaded once and shared by every object that shows them. A file
+// that cannot be used is one error in the log, naming it, and is remembered as
+// missing, so a hundred visitors of a broken model do not repeat the error.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/data/GltfModel.h"
+
+namespace engine {
+
+class ModelCache {
+ public:
+  // The model at an asset path ("models/visitor_worker.glb"), or null when it
+  // is missing or broken. Models live until the process ends (or Clear).
+  static const GltfModel* Get(const std::string& assetPath);
+  // Every path asked for so far that loaded, in the order first asked.
+  static const std::vector<const GltfModel*>& Loaded();
+  // Forgets every model (tests; nothing may still point into them).
+  static void Clear();
+};
+
+}  // namespace engine
