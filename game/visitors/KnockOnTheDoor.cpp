@@ -69,6 +69,8 @@ void KnockOnTheDoor::SetEnemyActive(bool active) {
 Vec3 KnockOnTheDoor::knockPoint() const {
   const Transform* from = _knockPoint ? _knockPoint.Get() : (_door ? &_door->transform() : nullptr);
   return from ? from->position() : transform().position();
+}
+
 void KnockOnTheDoor::PlayEnemyClip(const char* clip) {
   if (SceneObject* e = _enemy.Get())
     if (auto* model = e->GetComponentInChildren<SkinnedModelRenderer>(true)) model->PlayOnce(clip, ENEMY_IDLE_CLIP, 0.15f);
