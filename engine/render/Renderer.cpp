@@ -118,7 +118,7 @@ struct MeshProgram {
   GLint model = -1, normal = -1, uv = -1, color = -1, emission = -1, unlit = -1, specular = -1, shininess = -1;
   GLint lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1, lightInner = -1;
   GLint viewProj = -1, eye = -1, fogColor = -1, fogDensity = -1, ambient = -1;
-  GLint shadowMatrix0 = -1, shadowMatrix1 = -1, shadowTexel = -1;
+  GLint shadowMatrix0 = -1, shadowMatrix1 = -1;
   void Resolve() {
     model = p.Location("uModel");
     normal = p.Location("uNormalMatrix");
@@ -140,7 +140,6 @@ struct MeshProgram {
     ambient = p.Location("uAmbient");
     shadowMatrix0 = p.Location("uShadowMatrix0");
     shadowMatrix1 = p.Location("uShadowMatrix1");
-    shadowTexel = p.Location("uShadowTexel");
   }
 };
 
@@ -362,8 +361,9 @@ struct Renderer::Impl {
   bool MakeDepthMap(GLuint& fbo, GLuint& tex) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16 bits hold a lamp's few metres of depth well enough, in half the memory.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -545,7 +545,6 @@ struct Renderer::Impl {
       glUniform3f(p.ambient, rs.ambient.r, rs.ambient.g, rs.ambient.b);
       glUniformMatrix4fv(p.shadowMatrix0, 1, GL_FALSE, shadows[0].matrix.m);
       glUniformMatrix4fv(p.shadowMatrix1, 1, GL_FALSE, shadows[1].matrix.m);
-      glUniform2f(p.shadowTexel, 1.0f / SHADOW_MAP_SIZE, 1.0f / SHADOW_MAP_SIZE);
     }
     currentMesh = nullptr;
   }
