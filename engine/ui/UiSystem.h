@@ -53,7 +53,9 @@ class UiSystem : public Subsystem {
   // Every root canvas of the active and the persistent scene, by sortingOrder
   // then hierarchy order; triangles in screen pixels, colours with the canvas
   // groups' alpha applied. Consecutive draws with one texture share a batch.
-  UiDrawList BuildDrawList(Vec2 screenSize);
+  // The list is the system's own and is rebuilt in place by the next call, so
+  // that a steady frame allocates nothing.
+  const UiDrawList& BuildDrawList(Vec2 screenSize);
   // The single-channel font atlas (texture id FONT_TEXTURE).
   const UiImage& FontAtlas();
   // RGBA sprite images by id (null for ids that are not sprites).
@@ -126,6 +128,9 @@ class UiSystem : public Subsystem {
   bool _mouseAsPointer = true;
   std::set<uint32_t> _reportedGlyphs;
   bool _mouseSeen = false;  // no hovering by a mouse that never moved (phones, headless runs)
+  UiDrawList _drawList;
+  std::vector<UiBatch> _spareBatches;  // batches of earlier lists, their storage kept for reuse
+  UiBatch _graphicBatch;               // one graphic's triangles before they are placed
   std::vector<RootCanvas> _roots;
   bool _rootsValid = false;
   uint64_t _rootsHierarchy = 0;
