@@ -17,6 +17,8 @@
 //                    first minute (only with --long-seconds)
 //
 //   bench_windowed_frame [--rounds N] [--frames N] [--long-seconds S]
+//   bench_windowed_frame --role game --show-first-frames 1   one game run that
+//                                            also prints each first frame's time
 // Set SDL_VIDEODRIVER=offscreen where there is no X server (or run it under
 // xvfb-run for the window path).
 #include <GLES3/gl3.h>
@@ -78,6 +80,7 @@ struct Args {
   int frames = 300;  // measured frames of steady play
   int warmup = 120;  // frames after the main scene is ready before measuring
   double longSeconds = 0;
+  bool showFirstFrames = false;  // print each first main-scene frame's time (a role run by hand)
 };
 
 long StatusKb(const char* field) {
@@ -214,6 +217,8 @@ int RunGame(const Args& a, bool headless) {
       return 1;
     }
     for (int i = 0; i < a.warmup; ++i) firstFrames.push_back(step().second);
+    if (a.showFirstFrames)
+      for (size_t i = 0; i < firstFrames.size(); ++i) std::printf("first frame %zu: %.2f ms\n", i, firstFrames[i]);
     std::vector<double> times;
     long long allocBefore = g_allocations.load();
     double cpu0 = CpuMs();
@@ -349,6 +354,7 @@ int main(int argc, char** argv) {
     else if (k == "--frames") a.frames = std::max(10, std::atoi(v.c_str()));
     else if (k == "--warmup") a.warmup = std::max(0, std::atoi(v.c_str()));
     else if (k == "--long-seconds") a.longSeconds = std::atof(v.c_str());
+    else if (k == "--show-first-frames") a.showFirstFrames = v == "1";
     else {
       std::fprintf(stderr, "unknown option %s\n", k.c_str());
       return 2;

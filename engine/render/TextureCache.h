@@ -32,6 +32,8 @@ class TextureCache {
   void Clear();
 
   static GLuint Upload(int w, int h, int channels, const unsigned char* px, bool repeat, bool mipmaps);
+  // RGBA pixels of an image file: 16-bit colour when every texel is opaque.
+  static GLuint UploadOpaque565(int w, int h, const unsigned char* px);
 
  private:
   GLuint _white = 0, _black = 0, _disc = 0;
