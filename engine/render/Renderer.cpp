@@ -930,6 +930,18 @@ struct Renderer::Impl {
   }
 
 #if LO_RENDER_HAS_UI
+  // A sprite's texture; once uploaded, the interface frees its own copy of the pixels.
+  GLuint SpriteTexture(UiSystem& uiSystem, int id) {
+    const UiImage* img = uiSystem.SpriteImage(id);
+    if (!img) return textures.White();
+    if (GLuint t = textures.UiIfCurrent(id, *img)) return t;
+    const UiImage* full = uiSystem.SpriteImageWithPixels(id);
+    if (!full) return textures.White();
+    GLuint t = textures.Ui(id, *full);
+    if (textures.UiIfCurrent(id, *full)) uiSystem.ReleaseSpritePixels(id);
+    return t;
+  }
+
   void DrawUi(UiSystem& uiSystem, const UiDrawList& list) {
     if (list.batches.empty()) return;
     static_assert(sizeof(UiVertex) == 8 * sizeof(float), "the interface's vertex layout below");
@@ -969,7 +981,7 @@ struct Renderer::Impl {
         auto it = targets.find(*name);
         tex = it != targets.end() && it->second->valid() ? it->second->texture() : textures.Black();
       } else if (b.texture >= 2) {
-        if (const UiImage* img = uiSystem.SpriteImage(b.texture)) tex = textures.Ui(b.texture, *img);
+        tex = SpriteTexture(uiSystem, b.texture);
       }
       glBindTexture(GL_TEXTURE_2D, tex);
       ui.Set("uAlphaOnly", alphaOnly);
@@ -1144,8 +1156,7 @@ bool Renderer::PreloadStep() {
 #if LO_RENDER_HAS_UI
     if (Engine::Exists())
       if (UiSystem* ui = Engine::Get().FindSubsystem<UiSystem>()) {
-        int id = ui->SpriteId(item.substr(7));
-        if (const UiImage* img = ui->SpriteImage(id)) d.textures.Ui(id, *img);
+        if (int id = ui->SpriteId(item.substr(7))) d.SpriteTexture(*ui, id);
       }
 #endif
   } else {

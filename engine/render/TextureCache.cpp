@@ -148,6 +148,13 @@ GLuint TextureCache::Image(const std::string& name) {
   return tex ? tex : White();
 }
 
+GLuint TextureCache::UiIfCurrent(int id, const UiImage& img) const {
+  auto it = _ui.find(id);
+  if (it == _ui.end()) return 0;
+  const UiTex& t = it->second;
+  return t.tex && t.version == img.version && t.w == img.width && t.h == img.height ? t.tex : 0;
+}
+
 GLuint TextureCache::Ui(int id, const UiImage& img) {
   if (img.width <= 0 || img.height <= 0 ||
       img.pixels.size() < static_cast<size_t>(img.width * img.height * img.channels))

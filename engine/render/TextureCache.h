@@ -29,6 +29,8 @@ class TextureCache {
   GLuint Image(const std::string& name);
   // Interface images by their id; uploaded again when `version` changes.
   GLuint Ui(int id, const UiImage& image);
+  // The texture already made from this version of the image, or 0.
+  GLuint UiIfCurrent(int id, const UiImage& image) const;
   void Clear();
 
   static GLuint Upload(int w, int h, int channels, const unsigned char* px, bool repeat, bool mipmaps);

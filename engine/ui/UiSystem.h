@@ -60,6 +60,10 @@ class UiSystem : public Subsystem {
   const UiImage& FontAtlas();
   // RGBA sprite images by id (null for ids that are not sprites).
   const UiImage* SpriteImage(int id) { return _sprites.Image(id); }
+  // The renderer's upload path: the image with its pixels (decoded again if
+  // they were freed), and freeing them once it has its own copy.
+  const UiImage* SpriteImageWithPixels(int id) { return _sprites.ImageWithPixels(id); }
+  void ReleaseSpritePixels(int id) { _sprites.ReleasePixels(id); }
   int SpriteId(const std::string& name) { return _sprites.Id(name); }
   const std::string* SpriteName(int id) const { return _sprites.Name(id); }
   // Render targets by name, for images that show a camera.
