@@ -23,6 +23,8 @@
 // in the player's view, once the main scene is up; --assets reads assets from
 // DIR first (the same binary with other content: before and after a change
 // of models).
+//   bench_windowed_frame --role game --show-first-frames 1   one game run that
+//                                            also prints each first frame's time
 // Set SDL_VIDEODRIVER=offscreen where there is no X server (or run it under
 // xvfb-run for the window path).
 #include <GLES3/gl3.h>
@@ -89,6 +91,7 @@ struct Args {
   double longSeconds = 0;
   int visitors = 0;
   std::string assets;
+  bool showFirstFrames = false;  // print each first main-scene frame's time (a role run by hand)
 };
 
 long StatusKb(const char* field) {
@@ -240,6 +243,8 @@ int RunGame(const Args& a, bool headless, bool film = true) {
                                          engine::Quat::Identity(), scene);
     }
     for (int i = 0; i < a.warmup; ++i) firstFrames.push_back(step().second);
+    if (a.showFirstFrames)
+      for (size_t i = 0; i < firstFrames.size(); ++i) std::printf("first frame %zu: %.2f ms\n", i, firstFrames[i]);
     std::vector<double> times;
     long long allocBefore = g_allocations.load();
     double cpu0 = CpuMs();
@@ -384,6 +389,7 @@ int main(int argc, char** argv) {
     else if (k == "--long-seconds") a.longSeconds = std::atof(v.c_str());
     else if (k == "--visitors") a.visitors = std::max(0, std::atoi(v.c_str()));
     else if (k == "--assets") a.assets = v;
+    else if (k == "--show-first-frames") a.showFirstFrames = v == "1";
     else {
       std::fprintf(stderr, "unknown option %s\n", k.c_str());
       return 2;

@@ -197,7 +197,9 @@ void AudioDevice::SyncListener() {
 void AudioDevice::EndFrame() {
   if (!_context) return;
   alcMakeContextCurrent(Ctx(_context));
-  for (AudioSource *s : std::vector<AudioSource *>(_sources)) s->SyncToDevice();
+  // A copy, as a source may come or go while syncing; kept to spare an allocation a frame.
+  _syncing.assign(_sources.begin(), _sources.end());
+  for (AudioSource *s : _syncing) s->SyncToDevice();
   SyncListener();
   if (_loopback && _renderEachFrame) {
     // Audio runs on real time, like a sound card would.

@@ -101,6 +101,7 @@ class AudioDevice : public Subsystem {
   double _renderCarry = 0;
   bool _capturing = false;
   std::vector<float> _capture, _scratch;
+  std::vector<AudioSource *> _syncing;
   bool _paused = false;
   float _masterVolume = 1;
   uint64_t _generation;

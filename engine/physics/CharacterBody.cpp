@@ -150,8 +150,9 @@ bool CharacterBody::Walkable(Vec3 hitPoint, Vec3 normal, Vec3 feet) const {
   Vec3 inward = Horizontal(hitPoint - feet);
   inward = inward.SqrLength() > 1e-8f ? inward.Normalized() : Horizontal(-normal).Normalized();
   Vec3 origin = hitPoint + inward * 0.02f + UP * 0.05f;
-  for (auto& hit : _world->RaycastAll(origin, -UP, 0.1f, _world->CollisionMask(gameObject().layer),
-                                      QueryTriggerInteraction::Ignore)) {
+  _world->RaycastAll(origin, -UP, 0.1f, _world->CollisionMask(gameObject().layer), QueryTriggerInteraction::Ignore,
+                     _rayHits);
+  for (auto& hit : _rayHits) {
     if (hit.object && hit.object->transform().IsChildOf(&transform())) continue;
     return hit.normal.y >= minUp;
   }
@@ -174,8 +175,9 @@ bool CharacterBody::RoomToStand(Vec3 feet, Vec3 hitPoint, Vec3 normal) const {
 
 bool CharacterBody::GroundUnderMiddle(Vec3 feet) const {
   const float minUp = std::cos(slopeLimit * DEG2RAD);
-  for (auto& hit : _world->RaycastAll(feet + UP * 0.05f, -UP, 0.05f + stepOffset, _world->CollisionMask(gameObject().layer),
-                                      QueryTriggerInteraction::Ignore)) {
+  _world->RaycastAll(feet + UP * 0.05f, -UP, 0.05f + stepOffset, _world->CollisionMask(gameObject().layer),
+                     QueryTriggerInteraction::Ignore, _rayHits);
+  for (auto& hit : _rayHits) {
     if (hit.object && hit.object->transform().IsChildOf(&transform())) continue;
     return hit.normal.y >= minUp;
   }

@@ -12,6 +12,7 @@
 // nothing pushes it.
 #include "engine/core/Event.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RaycastHit.h"
 
 namespace engine {
 
@@ -87,6 +88,7 @@ class CharacterBody : public Collider {
   virtual void PreSimulationStep(float dt) {}
 
  private:
+  mutable std::vector<RaycastHit> _rayHits;  // kept: the ground probes cast every step
   friend class PhysicsWorld;
   void FixedStep(float dt);
   void WritePose(float alpha);

@@ -248,6 +248,17 @@ struct PhysicsWorld::Impl {
     bool announced = false;
   };
   std::map<std::pair<uint64_t, uint64_t>, Pair> pairs;
+  // Kept between steps so that a step allocates nothing: the trigger pairs
+  // touching after it (sorted by key) and the character bodies it moves.
+  std::vector<std::pair<std::pair<uint64_t, uint64_t>, Pair>> touching;
+  std::vector<Ref<CharacterBody>> characters;
+  // A copy of the bodies as they stand, as a body's step may add or remove colliders.
+  std::vector<Ref<CharacterBody>>& CharactersNow() {
+    characters.clear();
+    for (auto& e : colliders)
+      if (e->character) characters.push_back(e->character);
+    return characters;
+  }
 
   ColliderEntry* Find(const Collider* c) const {
     auto it = colliderIndex.find(c);
@@ -647,9 +658,7 @@ void PhysicsWorld::PreUpdate(float deltaTime, float) {
   if (_accumulator >= fixedTimeStep) _accumulator = std::fmod(_accumulator, double(fixedTimeStep));
   if (_accumulator < 0) _accumulator = 0;
   _alpha = float(_accumulator / fixedTimeStep);
-  std::vector<Ref<CharacterBody>> chars;
-  for (auto& e : _impl->colliders)
-    if (e->character) chars.push_back(e->character);
+  std::vector<Ref<CharacterBody>>& chars = _impl->CharactersNow();
   for (auto& c : chars)
     if (c && c->registered()) c->WritePose(_alpha);
 }
@@ -658,9 +667,7 @@ void PhysicsWorld::Step(float dt) {
   auto& w = _impl->world;
   SyncTransforms();
 
-  std::vector<Ref<CharacterBody>> chars;
-  for (auto& e : _impl->colliders)
-    if (e->character) chars.push_back(e->character);
+  std::vector<Ref<CharacterBody>>& chars = _impl->CharactersNow();
   for (auto& c : chars)
     if (c && c->registered()) c->FixedStep(dt);
 
@@ -680,7 +687,8 @@ void PhysicsWorld::Step(float dt) {
   // Trigger pairs touching after this step.
   w.updateAabbs();
   w.computeOverlappingPairs();
-  std::map<std::pair<uint64_t, uint64_t>, Impl::Pair> now;
+  auto& now = _impl->touching;
+  now.clear();
   btBroadphasePairArray& arr = w.getPairCache()->getOverlappingPairArray();
   for (int i = 0; i < arr.size(); ++i) {
     auto* oa = static_cast<btCollisionObject*>(arr[i].m_pProxy0->m_clientObject);
@@ -692,12 +700,18 @@ void PhysicsWorld::Step(float dt) {
     w.contactPairTest(oa, ob, check);
     if (!check.touching) continue;
     if (a->serial > b->serial) std::swap(a, b);
-    now[{a->serial, b->serial}] = {a->collider, b->collider, false};
+    now.push_back({{a->serial, b->serial}, {a->collider, b->collider, false}});
   }
+  std::sort(now.begin(), now.end(), [](auto& x, auto& y) { return x.first < y.first; });
+  now.erase(std::unique(now.begin(), now.end(), [](auto& x, auto& y) { return x.first == y.first; }), now.end());
+  auto touchingNow = [&now](const std::pair<uint64_t, uint64_t>& key) {
+    auto it = std::lower_bound(now.begin(), now.end(), key, [](auto& x, auto& k) { return x.first < k; });
+    return it != now.end() && it->first == key;
+  };
   std::vector<Impl::Pair> exits;
   std::vector<std::pair<uint64_t, uint64_t>> enters;
   for (auto it = _impl->pairs.begin(); it != _impl->pairs.end();) {
-    if (!now.count(it->first)) {
+    if (!touchingNow(it->first)) {
       if (it->second.announced) exits.push_back(it->second);
       it = _impl->pairs.erase(it);
     } else {
@@ -771,8 +785,15 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
                                                  QueryTriggerInteraction triggers) {
   std::vector<RaycastHit> hits;
+  RaycastAll(origin, direction, maxDistance, layerMask, triggers, hits);
+  return hits;
+}
+
+void PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask,
+                              QueryTriggerInteraction triggers, std::vector<RaycastHit>& hits) {
+  hits.clear();
   Vec3 dir = direction.Normalized();
-  if (dir.SqrLength() == 0 || !(maxDistance > 0)) return hits;
+  if (dir.SqrLength() == 0 || !(maxDistance > 0)) return;
   SyncTransforms();
   float len = std::min(maxDistance, MAX_RAY_LENGTH);
   bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
@@ -791,9 +812,10 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
     h.distance = cb.m_hitFractions[i] * len;
     hits.push_back(h);
   }
-  // Bullet reports them in no particular order.
-  std::stable_sort(hits.begin(), hits.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
-  return hits;
+  // Bullet reports them in no particular order. A ray meets few things: an
+  // insertion sort, stable and without the merge sort's buffer.
+  for (size_t i = 1; i < hits.size(); ++i)
+    for (size_t j = i; j > 0 && hits[j].distance < hits[j - 1].distance; --j) std::swap(hits[j], hits[j - 1]);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, int layerMask,

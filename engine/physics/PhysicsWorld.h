@@ -72,6 +72,9 @@ class PhysicsWorld : public Subsystem {
   std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance = INFINITE_DISTANCE,
                                      int layerMask = LayerMask::DEFAULT_RAYCAST_LAYERS,
                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // The same into the caller's list (cleared first), for callers that cast every step.
+  void RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                  std::vector<RaycastHit>& hits);
   // Colliders touching the sphere.
   std::vector<Collider*> OverlapSphere(Vec3 center, float radius, int layerMask = LayerMask::ALL_LAYERS,
                                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

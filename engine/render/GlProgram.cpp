@@ -49,6 +49,10 @@ bool GlProgram::Build(const char* label, const char* vs, const char* fs, std::st
   glBindAttribLocation(p, 2, "aUv");
   glBindAttribLocation(p, 3, "aColor");
   glLinkProgram(p);
+  // Detached, the shader objects go at once: the driver keeps their compiled
+  // form only while something holds them.
+  glDetachShader(p, v);
+  glDetachShader(p, f);
   glDeleteShader(v);
   glDeleteShader(f);
   GLint ok = 0;

@@ -71,11 +71,11 @@ uniform highp sampler2DShadow uShadowMap0;
 uniform highp sampler2DShadow uShadowMap1;
 uniform mat4 uShadowMatrix0;
 uniform mat4 uShadowMatrix1;
-uniform vec2 uShadowTexel;
 out vec4 fragColor;
 
 // Share of the light that reaches this point past whatever stands in between:
-// four taps of the hardware-compared map, for a soft edge.
+// one tap of the hardware-compared map, which the linear filter blends over
+// the four nearest texels for a soft edge.
 float shadowFactor(highp sampler2DShadow map, mat4 m, vec3 n, vec3 l) {
   // Push the point off the surface along its normal, more at grazing angles.
   float slope = 1.0 - max(dot(n, l), 0.0);
@@ -83,12 +83,7 @@ float shadowFactor(highp sampler2DShadow map, mat4 m, vec3 n, vec3 l) {
   if (p.w <= 0.0) return 1.0;
   vec3 q = p.xyz / p.w;
   if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 1.0;
-  float s = 0.0;
-  s += texture(map, vec3(q.xy + vec2(-0.5, -0.5) * uShadowTexel, q.z));
-  s += texture(map, vec3(q.xy + vec2(0.5, -0.5) * uShadowTexel, q.z));
-  s += texture(map, vec3(q.xy + vec2(-0.5, 0.5) * uShadowTexel, q.z));
-  s += texture(map, vec3(q.xy + vec2(0.5, 0.5) * uShadowTexel, q.z));
-  return s * 0.25;
+  return texture(map, q);
 }
 
 float attenuation(float d, float range) {

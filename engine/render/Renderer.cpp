@@ -126,7 +126,7 @@ struct MeshProgram {
   GLint model = -1, normal = -1, uv = -1, color = -1, emission = -1, unlit = -1, specular = -1, shininess = -1;
   GLint lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1, lightInner = -1;
   GLint viewProj = -1, eye = -1, fogColor = -1, fogDensity = -1, ambient = -1;
-  GLint shadowMatrix0 = -1, shadowMatrix1 = -1, shadowTexel = -1;
+  GLint shadowMatrix0 = -1, shadowMatrix1 = -1;
   GLint joints = -1;  // the skinned forms only
   void Resolve() {
     joints = p.Location("uJoints[0]");
@@ -150,7 +150,6 @@ struct MeshProgram {
     ambient = p.Location("uAmbient");
     shadowMatrix0 = p.Location("uShadowMatrix0");
     shadowMatrix1 = p.Location("uShadowMatrix1");
-    shadowTexel = p.Location("uShadowTexel");
   }
 };
 
@@ -480,8 +479,9 @@ struct Renderer::Impl {
   bool MakeDepthMap(GLuint& fbo, GLuint& tex) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16 bits hold a lamp's few metres of depth well enough, in half the memory.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -687,7 +687,6 @@ struct Renderer::Impl {
       glUniform3f(p.ambient, rs.ambient.r, rs.ambient.g, rs.ambient.b);
       glUniformMatrix4fv(p.shadowMatrix0, 1, GL_FALSE, shadows[0].matrix.m);
       glUniformMatrix4fv(p.shadowMatrix1, 1, GL_FALSE, shadows[1].matrix.m);
-      glUniform2f(p.shadowTexel, 1.0f / SHADOW_MAP_SIZE, 1.0f / SHADOW_MAP_SIZE);
     }
     currentMesh = nullptr;
   }
@@ -1117,6 +1116,18 @@ struct Renderer::Impl {
   }
 
 #if LO_RENDER_HAS_UI
+  // A sprite's texture; once uploaded, the interface frees its own copy of the pixels.
+  GLuint SpriteTexture(UiSystem& uiSystem, int id) {
+    const UiImage* img = uiSystem.SpriteImage(id);
+    if (!img) return textures.White();
+    if (GLuint t = textures.UiIfCurrent(id, *img)) return t;
+    const UiImage* full = uiSystem.SpriteImageWithPixels(id);
+    if (!full) return textures.White();
+    GLuint t = textures.Ui(id, *full);
+    if (textures.UiIfCurrent(id, *full)) uiSystem.ReleaseSpritePixels(id);
+    return t;
+  }
+
   void DrawUi(UiSystem& uiSystem, const UiDrawList& list) {
     if (list.batches.empty()) return;
     static_assert(sizeof(UiVertex) == 8 * sizeof(float), "the interface's vertex layout below");
@@ -1156,7 +1167,7 @@ struct Renderer::Impl {
         auto it = targets.find(*name);
         tex = it != targets.end() && it->second->valid() ? it->second->texture() : textures.Black();
       } else if (b.texture >= 2) {
-        if (const UiImage* img = uiSystem.SpriteImage(b.texture)) tex = textures.Ui(b.texture, *img);
+        tex = SpriteTexture(uiSystem, b.texture);
       }
       glBindTexture(GL_TEXTURE_2D, tex);
       ui.Set("uAlphaOnly", alphaOnly);
@@ -1289,8 +1300,11 @@ bool Renderer::Initialize(std::string& error) {
   glBindTexture(GL_TEXTURE_2D, d.noShadow);
   const uint16_t farDepth = 0xFFFF;
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, &farDepth);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Sampled exactly like a shadow map: one compiled shader serves both.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenVertexArrays(1, &d.emptyVao);
@@ -1362,8 +1376,7 @@ bool Renderer::PreloadStep() {
 #if LO_RENDER_HAS_UI
     if (Engine::Exists())
       if (UiSystem* ui = Engine::Get().FindSubsystem<UiSystem>()) {
-        int id = ui->SpriteId(item.substr(7));
-        if (const UiImage* img = ui->SpriteImage(id)) d.textures.Ui(id, *img);
+        if (int id = ui->SpriteId(item.substr(7))) d.SpriteTexture(*ui, id);
       }
 #endif
   } else {

@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Assets.h"
@@ -47,10 +48,39 @@ GLuint TextureCache::Upload(int w, int h, int channels, const unsigned char* px,
   return t;
 }
 
+// An image file without transparency goes up in 16 bits a texel (5, 6 and 5
+// bits of red, green and blue): half the memory, and the grain of the
+// scenes' surfaces and the lighting's dither hide the coarser steps. Images
+// with transparency keep 8 bits a channel.
+GLuint TextureCache::UploadOpaque565(int w, int h, const unsigned char* px) {
+  size_t n = static_cast<size_t>(w) * h;
+  for (size_t i = 0; i < n; ++i)
+    if (px[i * 4 + 3] != 255) return Upload(w, h, 4, px, true, true);
+  std::vector<uint16_t> c(n);
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char* p = px + i * 4;
+    c[i] = static_cast<uint16_t>((p[0] * 31 + 127) / 255 << 11 | (p[1] * 63 + 127) / 255 << 5 | (p[2] * 31 + 127) / 255);
+  }
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, w, h, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, c.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  return t;
+}
+
 GLuint TextureCache::White() {
   if (!_white) {
     const unsigned char px[4] = {255, 255, 255, 255};
-    _white = Upload(1, 1, 4, px, true, false);
+    // Sampled like the image files (repeat, mipmaps), so that the driver's
+    // compiled shader for a material with an image also serves one without.
+    _white = Upload(1, 1, 4, px, true, true);
   }
   return _white;
 }
@@ -58,7 +88,7 @@ GLuint TextureCache::White() {
 GLuint TextureCache::Black() {
   if (!_black) {
     const unsigned char px[4] = {0, 0, 0, 255};
-    _black = Upload(1, 1, 4, px, true, false);
+    _black = Upload(1, 1, 4, px, true, true);
   }
   return _black;
 }
@@ -107,7 +137,7 @@ GLuint TextureCache::Image(const std::string& name) {
       Log::Warning("Render", "cannot decode the image " + c + ": " + stbi_failure_reason() + "; drawing white");
       break;
     }
-    tex = Upload(w, h, 4, px, true, true);
+    tex = UploadOpaque565(w, h, px);
     stbi_image_free(px);
     break;
   }
@@ -124,6 +154,13 @@ GLuint TextureCache::Rgba(const std::string& key, int w, int h, const unsigned c
   GLuint tex = w > 0 && h > 0 && px ? Upload(w, h, 4, px, true, true) : 0;
   _images[key] = tex;
   return tex ? tex : White();
+}
+
+GLuint TextureCache::UiIfCurrent(int id, const UiImage& img) const {
+  auto it = _ui.find(id);
+  if (it == _ui.end()) return 0;
+  const UiTex& t = it->second;
+  return t.tex && t.version == img.version && t.w == img.width && t.h == img.height ? t.tex : 0;
 }
 
 GLuint TextureCache::Ui(int id, const UiImage& img) {

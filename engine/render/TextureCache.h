@@ -32,9 +32,13 @@ class TextureCache {
   GLuint Rgba(const std::string& key, int w, int h, const unsigned char* px);
   // Interface images by their id; uploaded again when `version` changes.
   GLuint Ui(int id, const UiImage& image);
+  // The texture already made from this version of the image, or 0.
+  GLuint UiIfCurrent(int id, const UiImage& image) const;
   void Clear();
 
   static GLuint Upload(int w, int h, int channels, const unsigned char* px, bool repeat, bool mipmaps);
+  // RGBA pixels of an image file: 16-bit colour when every texel is opaque.
+  static GLuint UploadOpaque565(int w, int h, const unsigned char* px);
 
  private:
   GLuint _white = 0, _black = 0, _disc = 0;

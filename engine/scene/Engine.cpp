@@ -264,16 +264,19 @@ void Engine::ResumeSequences(bool endOfFrame) {
       chain->done = true;
     }
   }
-  // Reap finished and stopped chains (never one that is running: we are outside them here).
-  std::vector<Running> keep;
-  keep.reserve(_sequences.size());
-  for (auto& r : _sequences) {
-    if (r.chain->done || r.chain->stopped || r.ownerLife.expired())
+  // Reap finished and stopped chains (never one that is running: we are outside
+  // them here), in place so that a frame allocates nothing.
+  size_t kept = 0;
+  for (size_t i = 0; i < _sequences.size(); ++i) {
+    Running& r = _sequences[i];
+    if (r.chain->done || r.chain->stopped || r.ownerLife.expired()) {
       r.root.destroy();
-    else
-      keep.push_back(std::move(r));
+      continue;
+    }
+    if (kept != i) _sequences[kept] = std::move(r);
+    ++kept;
   }
-  _sequences.swap(keep);
+  _sequences.erase(_sequences.begin() + static_cast<std::ptrdiff_t>(kept), _sequences.end());
 }
 
 void Engine::CompactComponentLists() {

@@ -95,4 +95,21 @@ const UiImage* SpriteLibrary::Image(int id) {
   return &e.image;
 }
 
+void SpriteLibrary::ReleasePixels(int id) {
+  int i = id - FIRST_SPRITE_ID;
+  if (i < 0 || i >= static_cast<int>(_entries.size()) || !_entries[i].decoded) return;
+  _entries[i].image.pixels = {};
+  _entries[i].released = true;
+}
+
+const UiImage* SpriteLibrary::ImageWithPixels(int id) {
+  int i = id - FIRST_SPRITE_ID;
+  if (i < 0 || i >= static_cast<int>(_entries.size())) return nullptr;
+  if (_entries[i].released) {
+    _entries[i].decoded = false;
+    _entries[i].released = false;
+  }
+  return Image(id);
+}
+
 }  // namespace engine

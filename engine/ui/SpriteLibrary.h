@@ -30,6 +30,11 @@ class SpriteLibrary {
   // Null for ids that are not sprites. A file that cannot be decoded gives a
   // 1x1 white image and a warning naming the file.
   const UiImage* Image(int id);
+  // Frees an image's pixels once a renderer holds its own copy; the size and
+  // version stay. Image() then gives the image without pixels; ImageWithPixels()
+  // decodes them again (for a renderer that lost its copy).
+  void ReleasePixels(int id);
+  const UiImage* ImageWithPixels(int id);
   // The name behind an id, or null.
   const std::string* Name(int id) const;
 
@@ -38,6 +43,7 @@ class SpriteLibrary {
     std::string name;
     UiImage image;
     bool decoded = false;
+    bool released = false;  // pixels freed after upload
   };
   std::map<std::string, int> _ids;
   std::vector<Entry> _entries;  // index = id - FIRST_SPRITE_ID

@@ -189,12 +189,15 @@ void UiSystem::UpdateLayout(Vec2 screen) {
 
 // ---------- drawing ----------
 
-UiDrawList UiSystem::BuildDrawList(Vec2 screen) {
+const UiDrawList& UiSystem::BuildDrawList(Vec2 screen) {
   _screenSize = screen;
   // A bigger or denser screen than the glyphs were baked for bakes them again, larger.
   GlyphAtlas::EnsureSharpFor(screen.y);
-  UiDrawList list;
-  UiBatch local;
+  // Last frame's batches go back to the spares with their storage, to be filled again.
+  for (UiBatch& b : _drawList.batches) _spareBatches.push_back(std::move(b));
+  _drawList.batches.clear();
+  UiDrawList& list = _drawList;
+  UiBatch& local = _graphicBatch;
   auto draw = [&](Graphic& g, const Mat4& m, const UiRect& rect, const CanvasGroup::Effective& group) {
     if (group.alpha <= 0) return;
     local.texture = WHITE_TEXTURE;
@@ -202,8 +205,16 @@ UiDrawList UiSystem::BuildDrawList(Vec2 screen) {
     g.Populate(rect, local);
     if (auto* text = dynamic_cast<Text*>(&g)) ReportMissingGlyphs(*text);
     if (local.vertices.empty()) return;
-    if (list.batches.empty() || list.batches.back().texture != local.texture)
-      list.batches.push_back({local.texture, {}});
+    if (list.batches.empty() || list.batches.back().texture != local.texture) {
+      if (_spareBatches.empty()) {
+        list.batches.push_back({local.texture, {}});
+      } else {
+        list.batches.push_back(std::move(_spareBatches.back()));
+        _spareBatches.pop_back();
+        list.batches.back().texture = local.texture;
+        list.batches.back().vertices.clear();
+      }
+    }
     auto& out = list.batches.back().vertices;
     for (UiVertex v : local.vertices) {
       Vec3 p = m.MultiplyPoint({v.position.x, v.position.y, 0});

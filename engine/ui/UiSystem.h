@@ -54,11 +54,17 @@ class UiSystem : public Subsystem {
   // Every root canvas of the active and the persistent scene, by sortingOrder
   // then hierarchy order; triangles in screen pixels, colours with the canvas
   // groups' alpha applied. Consecutive draws with one texture share a batch.
-  UiDrawList BuildDrawList(Vec2 screenSize);
+  // The list is the system's own and is rebuilt in place by the next call, so
+  // that a steady frame allocates nothing.
+  const UiDrawList& BuildDrawList(Vec2 screenSize);
   // The single-channel font atlas (texture id FONT_TEXTURE).
   const UiImage& FontAtlas();
   // RGBA sprite images by id (null for ids that are not sprites).
   const UiImage* SpriteImage(int id) { return _sprites.Image(id); }
+  // The renderer's upload path: the image with its pixels (decoded again if
+  // they were freed), and freeing them once it has its own copy.
+  const UiImage* SpriteImageWithPixels(int id) { return _sprites.ImageWithPixels(id); }
+  void ReleaseSpritePixels(int id) { _sprites.ReleasePixels(id); }
   int SpriteId(const std::string& name) { return _sprites.Id(name); }
   const std::string* SpriteName(int id) const { return _sprites.Name(id); }
   // Render targets by name, for images that show a camera.
@@ -131,6 +137,9 @@ class UiSystem : public Subsystem {
   bool _mouseAsPointer = true;
   std::set<uint32_t> _reportedGlyphs;
   bool _mouseSeen = false;  // no hovering by a mouse that never moved (phones, headless runs)
+  UiDrawList _drawList;
+  std::vector<UiBatch> _spareBatches;  // batches of earlier lists, their storage kept for reuse
+  UiBatch _graphicBatch;               // one graphic's triangles before they are placed
   std::vector<RootCanvas> _roots;
   bool _rootsValid = false;
   uint64_t _rootsHierarchy = 0;

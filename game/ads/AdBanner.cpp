@@ -53,7 +53,8 @@ void AdBanner::Layout() {
   const float sf = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
   const Vec2 screen = canvas->screenSize();
   const float margin = _margin * sf;
-  std::vector<UiRect> blocked;
+  std::vector<UiRect>& blocked = _blocked;
+  blocked.clear();
   for (auto& r : _keepClearOf)
     if (r) {
       UiRect s = r->screenRect();

@@ -8,6 +8,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
 class RectTransform;
@@ -29,6 +30,7 @@ class AdBanner : public engine::Component {
   engine::Ref<engine::RectTransform> _strip;
   std::vector<engine::Ref<engine::SceneObject>> _creatives;
   std::vector<engine::Ref<engine::RectTransform>> _keepClearOf;
+  std::vector<engine::UiRect> _blocked;  // kept: the layout runs every frame
   float _maxWidth = 728;  // canvas units
   float _maxHeight = 90;
   float _minHeight = 40;

@@ -9,6 +9,7 @@
 #include "engine/render/RenderTargetIds.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -115,6 +116,71 @@ TEST_F(DrawListTest, FadedDisabledAndPersistentContent) {
   loading->DontDestroyOnLoad();
   UiDrawList list = ui().BuildDrawList({960, 540});
   EXPECT_EQ(QuadColors(list, UiSystem::WHITE_TEXTURE).back(), (Color{0, 0, 1, 1}));
+}
+
+// The list is rebuilt in place from last frame's batches: whatever the batches
+// held before must not leak into a list of another shape.
+TEST_F(DrawListTest, ARebuiltListHoldsOnlyThisFramesTriangles) {
+  auto vertexData = [](const UiDrawList& l) {
+    std::vector<float> v;
+    for (auto& b : l.batches) {
+      v.push_back(static_cast<float>(b.texture));
+      for (const UiVertex& x : b.vertices)
+        v.insert(v.end(), {x.position.x, x.position.y, x.uv.x, x.uv.y, x.color.r, x.color.g, x.color.b, x.color.a});
+    }
+    return v;
+  };
+  const UiDrawList first = ui().BuildDrawList({960, 540});  // a copy, kept across the rebuilds
+  ASSERT_EQ(first.batches.size(), 5u);
+
+  // Without the caption the white quads around it run together into fewer, longer batches.
+  Get<Text>("Back/Caption")->SetEnabled(false);
+  const UiDrawList& merged = ui().BuildDrawList({960, 540});
+  int cam = RenderTargetIds::IdOf("SecurityCam");
+  std::vector<int> textures;
+  for (auto& b : merged.batches) textures.push_back(b.texture);
+  EXPECT_EQ(textures, (std::vector<int>{UiSystem::WHITE_TEXTURE, cam, UiSystem::WHITE_TEXTURE}));
+  EXPECT_EQ(merged.batches[0].vertices.size(), 4u * 6) << "red, green, dim and below; nothing left over";
+  EXPECT_EQ(merged.batches[1].vertices.size(), 6u);
+  EXPECT_EQ(QuadColors(merged, UiSystem::WHITE_TEXTURE).size(), 5u);
+
+  Get<Text>("Back/Caption")->SetEnabled(true);
+  EXPECT_EQ(vertexData(ui().BuildDrawList({960, 540})), vertexData(first)) << "back to the first frame's list exactly";
+  EXPECT_EQ(vertexData(ui().BuildDrawList({960, 540})), vertexData(first)) << "and again, from reused storage";
+}
+
+// Once the renderer holds a sprite, the interface may free its pixels; a
+// renderer that lost its copy gets them decoded again.
+TEST_F(DrawListTest, AReleasedSpriteKeepsItsShapeAndDecodesAgainOnRequest) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("lo-ui-release-" + std::to_string(getpid()));
+  fs::create_directories(root / "sprites");
+  const unsigned char px[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+  ASSERT_TRUE(stbi_write_png((root / "sprites" / "dot.png").string().c_str(), 2, 2, 4, px, 8));
+  auto oldRoots = Assets::Roots();
+  Assets::AddRootFront(root.string());
+
+  for (const char* name : {"dot", SpriteLibrary::BUILTIN_RING}) {
+    SCOPED_TRACE(name);
+    int id = ui().SpriteId(name);
+    const UiImage* image = ui().SpriteImage(id);
+    ASSERT_NE(image, nullptr);
+    const UiImage before = *image;
+    ASSERT_FALSE(before.pixels.empty());
+    ui().ReleaseSpritePixels(id);
+    image = ui().SpriteImage(id);
+    EXPECT_TRUE(image->pixels.empty()) << "not decoded again by a plain look-up";
+    EXPECT_EQ(image->width, before.width);
+    EXPECT_EQ(image->height, before.height);
+    EXPECT_EQ(image->version, before.version) << "a renderer's copy of this version stays current";
+    image = ui().SpriteImageWithPixels(id);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixels, before.pixels);
+    EXPECT_EQ(image->version, before.version);
+  }
+
+  Assets::SetRoots(oldRoots);
+  fs::remove_all(root);
 }
 
 TEST_F(DrawListTest, SpritesLoadByNameAndMissingOnesDrawWhite) {
