@@ -38,12 +38,7 @@ echo "(target: at most 15 us of processor time)"
 
 echo
 echo "== installed size (stripped binary + assets + generated assets)"
-strip -o "$work/last-order" "$build/last-order"
-bin=$(stat -c %s "$work/last-order")
-assets=$(du -sb "$src/assets" | cut -f1)
-generated=$(du -sb "$build/generated-assets" | cut -f1)
-awk -v b="$bin" -v a="$assets" -v g="$generated" \
-  'BEGIN { printf "binary %.2f MB + assets %.2f MB + generated %.2f MB = %.2f MB\n", b / 1e6, a / 1e6, g / 1e6, (b + a + g) / 1e6 }'
+bash "$src/scripts/size.sh" "$build" || echo "(over the 10 MB budget)"
 
 echo
 echo "== summary (target in brackets)"

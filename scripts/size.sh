@@ -14,7 +14,8 @@ exe=$(stat -c %s "$tmp")
 assets=$(du -sb assets | cut -f1)
 generated=$(du -sb "$build/generated-assets" | cut -f1)
 total=$((exe + assets + generated))
-mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1048576 }'; }
+# Decimal megabytes (10 MB = 10,000,000 bytes), the stricter reading of the budget.
+mb() { awk -v b="$1" 'BEGIN { printf "%.2f MB", b / 1e6 }'; }
 echo "executable (stripped)  $(mb "$exe")"
 echo "assets/                $(mb "$assets")"
 echo "generated assets       $(mb "$generated")"
@@ -22,9 +23,9 @@ echo "in all                 $(mb "$total") of 10 MB"
 echo
 echo "biggest files:"
 find assets "$build/generated-assets" -type f -printf '%s\t%p\n' | sort -rn | head -12 |
-  awk -F'\t' '{ printf "  %8.0f KB  %s\n", $1 / 1024, $2 }'
+  awk -F'\t' '{ printf "  %8.0f kB  %s\n", $1 / 1000, $2 }'
 echo "by folder:"
 for d in assets/* "$build"/generated-assets/*; do
-  [ -d "$d" ] && printf '  %8.0f KB  %s\n' "$(( $(du -sb "$d" | cut -f1) / 1024 ))" "$d"
+  [ -d "$d" ] && printf '  %8.0f kB  %s\n' "$(( $(du -sb "$d" | cut -f1) / 1000 ))" "$d"
 done | sort -rn
-[ "$total" -le $((10 * 1048576)) ]
+[ "$total" -le 10000000 ]
