@@ -26,6 +26,7 @@
 #include "engine/render/ScreenEffect.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/engine/render/GlSceneFixture.h"
 #include "tests/engine/render/ModelFixture.h"
 
 using namespace engine;
@@ -33,44 +34,21 @@ using namespace engine;
 namespace {
 
 constexpr int W = 320, H = 180;
+using engine::testing::Rgb;
 
-struct Rgb {
-  int r, g, b;
-  int sum() const { return r + g + b; }
-};
-
-class FilmGl : public ::testing::Test {
+class FilmGl : public engine::testing::GlSceneTest<W, H> {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     PostPass::SetFloatOnSoftware(true);  // the float path is the one with highlights to test
-    platform = new SdlPlatform();
-    SdlPlatform::Options o;
-    o.width = W;
-    o.height = H;
-    o.vsync = false;
-    if (!platform->Open(o, openError)) {
-      delete platform;
-      platform = nullptr;
-    }
+    GlSceneTest::SetUpTestSuite();
   }
   static void TearDownTestSuite() {
     PostPass::SetFloatOnSoftware(false);
-    delete platform;
-    platform = nullptr;
-  }
-  void SetUp() override {
-    if (!platform) GTEST_SKIP() << "no GL ES 3 context: " << openError;
-    engine = std::make_unique<Engine>();
-    scene = engine->CreateEmptyScene("film test");
-    ASSERT_TRUE(platform->Attach(*engine));
-    engine->input().SetScreenSize({W, H});
-    engine->GetSubsystem<Renderer>().SetScreenSize(W, H);
+    GlSceneTest::TearDownTestSuite();
   }
   void TearDown() override {
     PostProcess::SetAllowed(true);
-    if (engine) engine->Shutdown();
-    engine.reset();
+    GlSceneTest::TearDown();
   }
 
   MeshRenderer* Quad(const std::string& name, Vec3 pos, Vec3 scale, Color emission) {
@@ -101,14 +79,6 @@ class FilmGl : public ::testing::Test {
                               "panel.json");
     engine->GetSubsystem<UiSystem>();
   }
-  void Frame() { engine->Frame(1.0f / 60.0f); }
-  Rgb Pixel(int x, int y) {
-    unsigned char px[4] = {};
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    return {px[0], px[1], px[2]};
-  }
   // The mean over a square (grain averages out).
   Rgb Mean(int cx, int cy, int half = 6) {
     long r = 0, g = 0, b = 0, n = 0;
@@ -122,11 +92,6 @@ class FilmGl : public ::testing::Test {
       }
     return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
   }
-  void Shot(const std::string& name) {
-    std::string dir = std::string(LO_TEST_BINARY_DIR) + "/render-shots";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(platform->Screenshot(dir + "/" + name + ".png"));
-  }
   static bool FloatTargets() {
     GLint n = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &n);
@@ -136,14 +101,7 @@ class FilmGl : public ::testing::Test {
         return true;
     return false;
   }
-
-  static SdlPlatform* platform;
-  static std::string openError;
-  std::unique_ptr<Engine> engine;
-  Scene* scene = nullptr;
 };
-SdlPlatform* FilmGl::platform = nullptr;
-std::string FilmGl::openError;
 
 }  // namespace
 

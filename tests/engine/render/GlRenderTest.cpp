@@ -23,51 +23,17 @@
 #include "engine/render/SkinnedModelRenderer.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/engine/render/GlSceneFixture.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr int W = 480, H = 270;
+using engine::testing::Rgb;
 
-struct Rgb {
-  int r, g, b;
-  int sum() const { return r + g + b; }
-};
-
-class GlRender : public ::testing::Test {
+class GlRender : public engine::testing::GlSceneTest<W, H> {
  protected:
-  static void SetUpTestSuite() {
-    // Never a real window in tests: the offscreen driver needs no display.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform = new SdlPlatform();
-    SdlPlatform::Options o;
-    o.width = W;
-    o.height = H;
-    o.vsync = false;
-    if (!platform->Open(o, openError)) {
-      delete platform;
-      platform = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete platform;
-    platform = nullptr;
-  }
-
-  void SetUp() override {
-    if (!platform) GTEST_SKIP() << "no GL ES 3 context: " << openError;
-    engine = std::make_unique<Engine>();
-    scene = engine->CreateEmptyScene("render test");
-    ASSERT_TRUE(platform->Attach(*engine));
-    engine->input().SetScreenSize({W, H});
-    engine->GetSubsystem<Renderer>().SetScreenSize(W, H);
-  }
-  void TearDown() override {
-    if (engine) engine->Shutdown();
-    engine.reset();
-  }
-
   SceneObject* Object(const std::string& name, Vec3 pos, Vec3 euler = {}, Vec3 scale = {1, 1, 1}) {
     SceneObject* o = scene->CreateObject(name);
     o->transform().SetLocalPosition(pos);
@@ -94,20 +60,6 @@ class GlRender : public ::testing::Test {
     l->color = c;
     return l;
   }
-  void Frame() { engine->Frame(1.0f / 60.0f); }
-  Rgb Pixel(int x, int y) {
-    unsigned char px[4] = {};
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    return {px[0], px[1], px[2]};
-  }
-  // Screenshots for people to look at; tests never compare them.
-  void Shot(const std::string& name) {
-    std::string dir = std::string(LO_TEST_BINARY_DIR) + "/render-shots";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(platform->Screenshot(dir + "/" + name + ".png"));
-  }
   void NightScene() {
     scene->renderSettings.ambient = {0.03f, 0.03f, 0.05f, 1};
     scene->renderSettings.fog = true;
@@ -115,14 +67,7 @@ class GlRender : public ::testing::Test {
     scene->renderSettings.fogDensity = 0.08f;
     scene->renderSettings.background = scene->renderSettings.fogColor;
   }
-
-  static SdlPlatform* platform;
-  static std::string openError;
-  std::unique_ptr<Engine> engine;
-  Scene* scene = nullptr;
 };
-SdlPlatform* GlRender::platform = nullptr;
-std::string GlRender::openError;
 
 }  // namespace
 
