@@ -1,6 +1,7 @@
 #include "game/player/KeyBindings.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/Fields.h"
 #include "engine/data/Preferences.h"
 #include "engine/scene/Engine.h"
 
@@ -40,6 +41,15 @@ const char* KeyBindings::ActionName(BindAction a) {
     case BindAction::Count: break;
   }
   return "None";
+}
+
+void KeyBindings::ReadActionField(engine::FieldVisitor& v, const std::string& name, BindAction& action) {
+  for (size_t i = 0; i < ACTION_COUNT; ++i)
+    if (name == ActionName(static_cast<BindAction>(i))) {
+      action = static_cast<BindAction>(i);
+      return;
+    }
+  v.context().Fail("_action \"" + name + "\" is not an action of the keyboard controls");
 }
 
 Key KeyBindings::DefaultKey(BindAction a) {

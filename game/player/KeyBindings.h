@@ -11,6 +11,10 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Subsystem.h"
 
+namespace engine {
+class FieldVisitor;
+}
+
 enum class BindAction { Forward, Back, Left, Right, Jump, Run, Use, Second, Count };
 
 class KeyBindings : public engine::Subsystem {
@@ -30,6 +34,8 @@ class KeyBindings : public engine::Subsystem {
   // "Forward", "Jump", ...: the stored name and the language-table key
   // "Keys.<name>".
   static const char* ActionName(BindAction action);
+  // Reads a component's "_action" field into `action`; an unknown name fails the load.
+  static void ReadActionField(engine::FieldVisitor& v, const std::string& name, BindAction& action);
   // How a key is written on the screen ("W", "Space", "Left Shift", "Up").
   static std::string KeyLabel(engine::Key key);
 

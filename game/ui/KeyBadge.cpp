@@ -10,13 +10,7 @@ LO_REGISTER_COMPONENT(KeyBadge);
 
 void KeyBadge::Fields(engine::FieldVisitor& v) {
   v("_action", _action);
-  if (!v.reading()) return;
-  for (size_t i = 0; i < KeyBindings::ACTION_COUNT; ++i)
-    if (_action == KeyBindings::ActionName(static_cast<BindAction>(i))) {
-      _bindAction = static_cast<BindAction>(i);
-      return;
-    }
-  v.context().Fail("_action \"" + _action + "\" is not an action of the keyboard controls");
+  if (v.reading()) KeyBindings::ReadActionField(v, _action, _bindAction);
 }
 
 void KeyBadge::Start() {
