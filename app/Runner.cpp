@@ -282,6 +282,7 @@ bool Session::Step() {
   if (_script) _script(in);
   if (_impl->recorder) _impl->recorder->RecordFrame(dt, in);
 
+  int beforeIndex = e.activeScene() ? e.activeScene()->buildIndex() : -1;
   try {
     e.Frame(dt);
   } catch (const std::exception& ex) {
@@ -301,6 +302,18 @@ bool Session::Step() {
       }
     }
 
+  // The frame that loaded the main scene still shows the loading view: the
+  // main scene is drawn once more into the back buffer, unshown, so that the
+  // driver's first-use work (shader variants, buffers, targets) lands here and
+  // not in the first frame the player sees.
+  bool warmed = false;
+  if (_impl->platform && beforeIndex == 0 && e.activeScene() &&
+      e.activeScene()->buildIndex() == 1)
+    if (auto* renderer = e.FindSubsystem<Renderer>()) {
+      renderer->Render();
+      warmed = true;
+    }
+
   if (MainSceneReady() && _impl->readySince < 0) _impl->readySince = e.time().unscaledTime;
   if (!_opt.showAd.empty() && !_impl->adAsked && MainSceneReady()) AskForAd();
   if (_impl->platform) {
@@ -313,7 +326,7 @@ bool Session::Step() {
         _failure = "could not write the screenshot " + _opt.screenshot;
       return false;
     }
-    _impl->platform->Present();
+    if (!warmed) _impl->platform->Present();
     if (!_impl->replay) _impl->platform->WaitForNextFrame();
   }
   if (int signal = g_stopSignal.load()) {

@@ -25,6 +25,8 @@
 // of models).
 //   bench_windowed_frame --role game --show-first-frames 1   one game run that
 //                                            also prints each first frame's time
+//   bench_windowed_frame --role game --show-frames 1   the same with each steady
+//                                            frame's time and renderer counts
 // Set SDL_VIDEODRIVER=offscreen where there is no X server (or run it under
 // xvfb-run for the window path).
 #include <GLES3/gl3.h>
@@ -92,6 +94,7 @@ struct Args {
   int visitors = 0;
   std::string assets;
   bool showFirstFrames = false;  // print each first main-scene frame's time (a role run by hand)
+  bool showFrames = false;       // print each steady frame's time and what the renderer did in it
 };
 
 long StatusKb(const char* field) {
@@ -253,6 +256,10 @@ int RunGame(const Args& a, bool headless, bool film = true) {
       times.push_back(step().second);
       if (auto* r = e.FindSubsystem<engine::Renderer>()) {
         const auto& st = r->stats();
+        if (a.showFrames)
+          std::printf("frame %d: %.2f ms, meshes %d, shadow redraws %d, cameras %d, game time %.3f s\n", i,
+                      times.back(), static_cast<int>(st.meshesDrawn), static_cast<int>(st.shadowMapsRedrawn),
+                      static_cast<int>(st.cameras), e.time().time);
         meshes += st.meshesDrawn;
         casters += st.shadowCasters;
         redraws += st.shadowMapsRedrawn;
@@ -390,6 +397,7 @@ int main(int argc, char** argv) {
     else if (k == "--visitors") a.visitors = std::max(0, std::atoi(v.c_str()));
     else if (k == "--assets") a.assets = v;
     else if (k == "--show-first-frames") a.showFirstFrames = v == "1";
+    else if (k == "--show-frames") a.showFrames = v == "1";
     else {
       std::fprintf(stderr, "unknown option %s\n", k.c_str());
       return 2;

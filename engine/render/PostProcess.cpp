@@ -1,6 +1,7 @@
 #include "engine/render/PostProcess.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/data/Fields.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -22,11 +23,22 @@ void PostProcess::Fields(FieldVisitor& v) {
   v("vignette", vignette);
   v("aberration", aberration);
   v("renderScale", renderScale);
+  v("maxScenePixels", maxScenePixels);
   if (v.reading()) {
+    if (maxScenePixels < 0) v.context().Fail("maxScenePixels must be 0 (no cap) or above");
     if (!(renderScale >= 0.25f && renderScale <= 1.0f))
       v.context().Fail("renderScale must be between 0.25 and 1 (got " + std::to_string(renderScale) + ")");
     if (!(exposure > 0)) v.context().Fail("exposure must be above 0");
   }
+}
+
+PostProcess::Size PostProcess::SceneSize(int screenWidth, int screenHeight) const {
+  float scale = std::clamp(renderScale, 0.25f, 1.0f);
+  double pixels = static_cast<double>(screenWidth) * screenHeight;
+  if (maxScenePixels > 0 && pixels * scale * scale > maxScenePixels)
+    scale = std::max(0.25f, static_cast<float>(std::sqrt(maxScenePixels / pixels)));
+  auto side = [scale](int s) { return std::max(1, static_cast<int>(static_cast<float>(s) * scale + 0.5f)); };
+  return {side(screenWidth), side(screenHeight)};
 }
 
 void PostProcess::Shock(float strength, float seconds) {

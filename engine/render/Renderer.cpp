@@ -964,9 +964,7 @@ struct Renderer::Impl {
     }
     GlRenderTarget* into = dest;
     if (film) {
-      float scale = std::clamp(film->renderScale, 0.25f, 1.0f);
-      int sw = std::max(1, static_cast<int>(static_cast<float>(w) * scale + 0.5f));
-      int sh = std::max(1, static_cast<int>(static_cast<float>(h) * scale + 0.5f));
+      auto [sw, sh] = film->SceneSize(w, h);
       if (GlRenderTarget* t = post.Target(sw, sh)) {
         into = t;
         w = sw;

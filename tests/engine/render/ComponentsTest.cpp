@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/PostProcess.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenEffect.h"
 #include "engine/scene/Engine.h"
@@ -398,6 +399,7 @@ TEST_F(RenderComponents, BadSceneDataNamesTheFileObjectAndProblem) {
       {R"({"type": "Camera", "nearClipPlane": 5, "farClipPlane": 1})", "clip planes"},
       {R"({"type": "ParticleEmitter", "lifetime": 0})", "lifetime"},
       {R"({"type": "LineRenderer", "pattern": "zigzag"})", "zigzag"},
+      {R"({"type": "PostProcess", "maxScenePixels": -1})", "maxScenePixels"},
   };
   for (const Case& c : cases) {
     std::string doc =
@@ -412,6 +414,36 @@ TEST_F(RenderComponents, BadSceneDataNamesTheFileObjectAndProblem) {
       EXPECT_NE(what.find(c.expected), std::string::npos) << what;
     }
   }
+}
+
+// The 3D picture keeps about the same number of pixels on every screen, in the
+// screen's shape, and never drops below a quarter of each side.
+TEST_F(RenderComponents, FilmPictureSizeFollowsTheScaleAndThePixelCap) {
+  struct Case {
+    float scale;
+    int cap, screenW, screenH, w, h;
+  };
+  const Case cases[] = {
+      {1.0f, 0, 1280, 720, 1280, 720},           // no cap: every pixel
+      {0.5f, 0, 1280, 720, 640, 360},            // the plain scale
+      {1.0f, 518400, 1280, 720, 960, 540},       // a 720p window lands on the cap
+      {1.0f, 518400, 2400, 1080, 1073, 483},     // so does a wide phone, in its own shape
+      {1.0f, 518400, 800, 450, 800, 450},        // under the cap: untouched
+      {0.5f, 518400, 1280, 720, 640, 360},       // the scale alone is already smaller
+      {1.0f, 10000, 3840, 2160, 960, 540},       // a tiny cap stops at a quarter
+  };
+  PostProcess& film = *scene->CreateObject("Film")->AddComponent<PostProcess>();
+  for (const Case& c : cases) {
+    film.renderScale = c.scale;
+    film.maxScenePixels = c.cap;
+    PostProcess::Size s = film.SceneSize(c.screenW, c.screenH);
+    EXPECT_EQ(s.width, c.w) << c.screenW << "x" << c.screenH << " scale " << c.scale << " cap " << c.cap;
+    EXPECT_EQ(s.height, c.h) << c.screenW << "x" << c.screenH << " scale " << c.scale << " cap " << c.cap;
+    if (c.cap > 0) EXPECT_LE(s.width * s.height, std::max(c.cap, c.screenW * c.screenH / 16) + c.screenW);
+  }
+  SceneObject* o = Load(R"({"objects": [{"id": "p", "name": "P", "components": [
+      {"type": "PostProcess", "maxScenePixels": 518400}]}]})");
+  EXPECT_EQ(o->GetComponent<PostProcess>()->maxScenePixels, 518400);
 }
 
 TEST_F(RenderComponents, PresetsWriteBackAsTheyWereGiven) {
