@@ -5,7 +5,7 @@
 //                                            writes street, kiosk, nightvision,
 //                                            creature, screamer, loading, the items in
 //                                            the hand (hand_*.png), and the people and
-//                                            monsters: visitor, visitors, monster,
+//                                            monsters: visitor, visitors, dressed, monster,
 //                                            creature1, creature3, doorcreature,
 //                                            screamer2 and dancer .png (--only: just
 //                                            those views); with --assets, the game's
@@ -54,6 +54,7 @@
 #include "game/player/LinkToPlayerInScene.h"
 #include "game/visitors/EnemyUnderGround.h"
 #include "game/visitors/Scream.h"
+#include "game/visitors/VisitorLook.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -288,6 +289,19 @@ int Shoot(const fs::path& out) {
       if (SceneObject* spot = r.scene().Find("VisitorKioskSpot"))
         r.LookAt(spot->transform().position() + Vec3{0, 1.2f, 0}, 60);
       ok = v.size() == 4 && r.Shot(out / "visitors.png") && ok;
+    }
+  }
+  if (Want("dressed")) {
+    Run r;  // visitors as the night dresses them: colours and accessories from the look's own seed
+    if (r.Start(true)) {
+      auto v = visitorsAtTheWindow(r, {"worker", "pensioner", "worker", "clerk"});
+      int n = 0;
+      for (SceneObject* o : v)
+        if (auto* look = o->GetComponent<VisitorLook>()) look->Dress(1, ++n);
+      r.Frames(60);
+      if (SceneObject* spot = r.scene().Find("VisitorKioskSpot"))
+        r.LookAt(spot->transform().position() + Vec3{0, 1.2f, 0}, 60);
+      ok = v.size() == 4 && r.Shot(out / "dressed.png") && ok;
     }
   }
   if (Want("monster")) {

@@ -11,6 +11,7 @@
 #include "game/visitors/DialogManager.h"
 #include "game/visitors/Human.h"
 #include "game/visitors/PlayerHealthManager.h"
+#include "game/visitors/VisitorLook.h"
 
 using namespace engine;
 
@@ -70,6 +71,8 @@ Sequence HumansSpawner::SpawnHuman(bool isFirstSpawn, float waitBeforeSpawn) {
   }
   _curClient = human;
   ++_spawnedCount;
+  // The look has its own generator, so dressing draws nothing from the game's stream.
+  if (VisitorLook* look = obj->GetComponent<VisitorLook>()) look->Dress(Random::CurrentSeed(), _spawnedCount);
 
   Transform* exit = _moveAwayPositions[Random::Range(0, static_cast<int>(_moveAwayPositions.size()))].Get();
   human->Init(_kioskPosition->position(), exit->position(), this, _dialogManager.Get(), _raycastInteractor.Get(),

@@ -1,5 +1,5 @@
 # Renders a model to a PNG under a dim, moody light, to judge it by eye:
-# blender -b --factory-startup -P render_preview.py -- <model.glb> <out.png> [clip] [frame] [mesh to show]
+# blender -b --factory-startup -P render_preview.py -- <model.glb> <out.png> [clip] [frame] [meshes to show, a,b]
 import math
 import sys
 
@@ -15,7 +15,7 @@ args = sys.argv[sys.argv.index("--") + 1:]
 src, out = args[0], args[1]
 clip = args[2] if len(args) > 2 else ""
 frame = int(args[3]) if len(args) > 3 else 0
-show = args[4] if len(args) > 4 else ""
+show = [n for n in (args[4] if len(args) > 4 else "").split(",") if n]  # meshes to show, comma-separated
 close = len(args) > 5 and args[5] == "close"
 
 bpy.ops.wm.read_factory_settings(use_empty=True)
@@ -24,7 +24,7 @@ scene = bpy.context.scene
 rig = next((o for o in scene.objects if o.type == 'ARMATURE'), None)
 meshes = [o for o in scene.objects if o.type == 'MESH']
 for m in meshes:
-    if show and m.name != show:
+    if show and m.name not in show:
         m.hide_render = True
 if rig and clip:
     act = bpy.data.actions.get(clip) or next((a for a in bpy.data.actions if a.name.startswith(clip)), None)

@@ -315,6 +315,38 @@ def visitor_clips(r):
     rig.add_clip(r, "Dance", [(0, da), (9, db), (16, dc), (26, da), (33, db), (44, dc), (48, da)])
 
 
+def glasses(B, A, p, cell):
+    """Round glasses on the face, held by the head alone."""
+    s = p['s']
+    for side in (-1, 1):
+        g = B.part(f"glass{side}", ["head"], rigid=True)
+        cx = side * 0.034 * s
+        ring = [(cx + 0.021 * s * math.cos(a), 0.118 * s, p['head_c'] + 0.015 * s * math.sin(a))
+                for a in np.linspace(0, 2 * math.pi, 13)]
+        rig.tube(g, A, cell, ring, 0.0024 * s, 0.0024 * s, segs=4, ref=(0, 1, 0))
+    br = B.part("glassbridge", ["head"], rigid=True)
+    rig.tube(br, A, cell, [(-0.013 * s, 0.12 * s, p['head_c'] + 0.013 * s), (0.013 * s, 0.12 * s, p['head_c'] + 0.013 * s)],
+             0.0022 * s, 0.0022 * s, segs=4)
+
+
+def bag(B, A, p, cell, kind):
+    """A bag carried in the left hand: a briefcase, or a shopping bag for the pensioner."""
+    s = p['s']
+    wx, wy, wz = p['wr']
+    top = wz - 0.1 * s
+    depth = 0.26 * s if kind == "pensioner" else 0.22 * s
+    half_w = 0.13 * s if kind == "pensioner" else 0.17 * s
+    half_d = 0.05 * s if kind == "pensioner" else 0.04 * s
+    box = B.part("bag", ["hand.L"], rigid=True)
+    rig.tube(box, A, cell, [(wx, wy, top), (wx, wy, top - depth * 0.5), (wx, wy, top - depth)],
+             [half_d, half_d * 1.08, half_d], [half_w, half_w * 1.02, half_w * 0.98], segs=12, shape=4.0,
+             cap0=True, cap1=True)
+    handle = B.part("baghandle", ["hand.L"], rigid=True)
+    rig.tube(handle, A, cell, [(wx, wy - 0.05 * s, top), (wx, wy - 0.04 * s, wz - 0.06 * s),
+                               (wx, wy + 0.04 * s, wz - 0.06 * s), (wx, wy + 0.05 * s, top)],
+             0.008 * s, 0.008 * s, segs=5)
+
+
 def build(kind, out_path, tex_dir):
     rig.reset()
     st = STYLE[kind]
@@ -332,5 +364,14 @@ def build(kind, out_path, tex_dir):
     M = rig.MeshBuilder()
     build_form(M, A, p, kind, st, monster=True)
     rig.build_mesh("Monster", M, r, segs, [mat, glow])
+    # Accessories the game puts on some visitors and not others, worn by both forms.
+    if kind != "clerk":
+        G = rig.MeshBuilder()
+        glasses(G, A, p, "acc" if kind == "worker" else "extra")
+        rig.build_mesh("Glasses", G, r, segs, [mat])
+    if kind != "student":
+        G = rig.MeshBuilder()
+        bag(G, A, p, "acc" if kind != "pensioner" else "legs", kind)
+        rig.build_mesh("Bag", G, r, segs, [mat])
     visitor_clips(r)
     rig.export(out_path)

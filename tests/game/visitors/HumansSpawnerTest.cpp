@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "game/visitors/VisitorLook.h"
 #include "tests/game/visitors/VisitorsFixture.h"
 
 namespace visitors_test {
@@ -154,6 +155,74 @@ TEST(HumansSpawnerTest, MissingSceneDataIsReportedAndNobodyComes) {
     EXPECT_EQ(w.client(), nullptr);
     EXPECT_TRUE(w.log.Contains(LogLevel::Error, c.named));
   }
+}
+
+// What the game's random stream made of each visitor, and the look it was given.
+struct Visit {
+  float waited;
+  std::vector<std::string> order;
+  bool enemy, question;
+  Vec3 exit;
+  int tint;
+  Color applied;
+  std::vector<std::string> worn;
+};
+
+std::vector<Visit> Night(const std::string& visitorTemplate, uint64_t seed, int visitors) {
+  VisitorsWorld w(R"(, "_chanceToSpawnEnemy": 50, "_chanceToQuestionDialog": 50, "_humanTemplate": [")" +
+                      visitorTemplate + R"("])",
+                  QUARTER, false);
+  Random::Seed(seed);
+  w.spawner()->SetEnabled(true);
+  std::vector<Visit> night;
+  for (int i = 0; i < visitors; ++i) {
+    if (i > 0) w.spawner()->RemoveHuman();
+    float waited = WaitForVisitor(w);
+    if (waited < 0) break;
+    Human* h = w.client();
+    const VisitorLook* look = h->gameObject().GetComponent<VisitorLook>();
+    night.push_back({waited, h->WantToBuy, h->isEnemy(), h->haveQuestionDialog(), h->moveAwayPosition(),
+                     look ? look->pickedTint() : -1, look ? look->appliedTint() : Color{1, 1, 1, 1},
+                     look ? look->worn() : std::vector<std::string>{}});
+  }
+  return night;
+}
+
+TEST(HumansSpawnerTest, LooksDrawNothingFromTheGameStreamAndRepeatWithTheSeed) {
+  constexpr int VISITORS = 24;
+  std::vector<Visit> plain = Night("templates/test_visitor.json", 5, VISITORS);
+  std::vector<Visit> dressed = Night("templates/test_visitor_dressed.json", 5, VISITORS);
+  std::vector<Visit> again = Night("templates/test_visitor_dressed.json", 5, VISITORS);
+  std::vector<Visit> other = Night("templates/test_visitor_dressed.json", 6, VISITORS);
+  ASSERT_EQ(plain.size(), static_cast<size_t>(VISITORS));
+  ASSERT_EQ(dressed.size(), plain.size());
+  ASSERT_EQ(again.size(), plain.size());
+  ASSERT_EQ(other.size(), plain.size());
+  std::set<int> tints;
+  std::set<std::vector<std::string>> outfits;
+  int differFromOtherSeed = 0;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    SCOPED_TRACE("visitor " + std::to_string(i + 1));
+    // Dressing leaves the visitors as the seed makes them.
+    EXPECT_EQ(dressed[i].waited, plain[i].waited);
+    EXPECT_EQ(dressed[i].order, plain[i].order);
+    EXPECT_EQ(dressed[i].enemy, plain[i].enemy);
+    EXPECT_EQ(dressed[i].question, plain[i].question);
+    EXPECT_TRUE(dressed[i].exit == plain[i].exit);
+    // The same seed dresses each the same way.
+    ASSERT_GE(dressed[i].tint, 0);
+    EXPECT_EQ(again[i].tint, dressed[i].tint);
+    EXPECT_EQ(again[i].applied.r, dressed[i].applied.r);
+    EXPECT_EQ(again[i].applied.b, dressed[i].applied.b);
+    EXPECT_EQ(again[i].worn, dressed[i].worn);
+    outfits.insert(dressed[i].worn);
+    tints.insert(dressed[i].tint);
+    if (other[i].tint != dressed[i].tint || other[i].applied.r != dressed[i].applied.r) ++differFromOtherSeed;
+  }
+  // The looks vary from visitor to visitor and from seed to seed.
+  EXPECT_EQ(tints.size(), 4u);
+  EXPECT_EQ(outfits.size(), 4u) << "none, either or both accessories";
+  EXPECT_GT(differFromOtherSeed, VISITORS / 2);
 }
 
 }  // namespace

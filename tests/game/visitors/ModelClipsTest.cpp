@@ -1,12 +1,15 @@
 // The game's animators driving the skinned models of the real templates:
 // which clip each picks, the fades between them, and the visitor's monster
 // form swapped in and out.
+#include <set>
+
 #include "engine/render/SkinnedModelRenderer.h"
 #include "game/visitors/EnemyUnderGround.h"
 #include "game/visitors/HumanAnimationController.h"
 #include "game/visitors/HumanAnimator.h"
 #include "game/visitors/Scream.h"
 #include "game/visitors/ScreamAnimator.h"
+#include "game/visitors/VisitorLook.h"
 #include "tests/game/visitors/ThreatsFixture.h"
 
 using namespace threats_test;
@@ -84,6 +87,47 @@ TEST_F(ModelClipsTest, VisitorsWalkStandTalkAndPayThroughTheirAnimator) {
   }
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(ModelClipsTest, EachVisitorKindIsDressedInSeveralLooksWornByBothForms) {
+  for (const char* kind : {"worker", "student", "pensioner", "clerk"}) {
+    SCOPED_TRACE(kind);
+    SceneObject* v = Instance(std::string("templates/visitors/") + kind + ".json", kind);
+    auto* look = v->GetComponent<VisitorLook>();
+    auto* model = v->transform().Find("Body")->gameObject().GetComponent<SkinnedModelRenderer>();
+    SceneObject& monster = v->transform().Find("Body/Monster")->gameObject();
+    ASSERT_NE(look, nullptr);
+    ASSERT_NE(model, nullptr);
+    std::set<int> tints;
+    std::set<std::vector<std::string>> outfits;
+    for (int visitor = 1; visitor <= 16; ++visitor) {
+      // Half of them are dressed while night vision already shows the monster.
+      bool asMonster = visitor % 2 == 0;
+      monster.SetActive(asMonster);
+      look->Dress(7, visitor);
+      tints.insert(look->pickedTint());
+      outfits.insert(look->worn());
+      EXPECT_EQ(model->tint.r, look->appliedTint().r);
+      EXPECT_EQ(model->tint.b, look->appliedTint().b);
+      std::vector<std::string> human{"Human"}, beast{"Monster"};
+      human.insert(human.end(), look->worn().begin(), look->worn().end());
+      beast.insert(beast.end(), look->worn().begin(), look->worn().end());
+      EXPECT_EQ(MeshNames(model), asMonster ? beast : human) << "visitor " << visitor;
+      // Switching form keeps the clothes colour and the accessories.
+      Color worn = model->tint;
+      monster.SetActive(!asMonster);
+      EXPECT_EQ(MeshNames(model), asMonster ? human : beast) << "visitor " << visitor;
+      Frames(1);
+      EXPECT_EQ(model->tint.r, worn.r);
+      EXPECT_EQ(model->tint.b, worn.b);
+    }
+    EXPECT_GE(tints.size(), 3u);
+    // Every accessory is worn by some and not by others.
+    EXPECT_GE(outfits.size(), 2u);
+    monster.SetActive(false);
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "every accessory named is a mesh of its model";
 }
 
 TEST_F(ModelClipsTest, EachCreatureStageFadesIntoItsOwnPose) {

@@ -6,7 +6,8 @@
 // save store and a dialog manager with empty conversation pools (each pool
 // it is asked to play names itself in the log, which is how the tests hear
 // which conversation started). A small visitor template with a hidden
-// monster form is written to a folder of the test process.
+// monster form (and one that also picks a look) is written to a folder of
+// the test process.
 // Frames run at a fixed step with a seeded random source.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -45,6 +46,20 @@ inline constexpr const char* kVisitorTemplate = R"({"objects": [
      {"id": "legR", "name": "LegR", "transform": {"position": [0.1, 0.9, 0]}},
      {"id": "monster", "name": "Monster", "active": false}]}]})";
 
+// The same visitor with a look to pick (no model to tint: the pick is what is checked).
+inline constexpr const char* kDressedVisitorTemplate = R"({"objects": [
+  {"id": "root", "name": "TestVisitor",
+   "components": [{"type": "Human", "_animationController": "root", "_monster": "monster"},
+                  {"type": "HumanAnimationController", "_animator": "root"},
+                  {"type": "HumanAnimator", "_leftLeg": "legL", "_rightLeg": "legR"},
+                  {"type": "VisitorLook", "_tints": [[1, 1, 1, 1], [1, 0.5, 0.5, 1], [0.5, 1, 0.5, 1],
+                                                     [0.5, 0.5, 1, 1]], "_shade": 0.2,
+                                   "_accessories": ["Hat", "Bag"]}],
+   "children": [
+     {"id": "legL", "name": "LegL", "transform": {"position": [-0.1, 0.9, 0]}},
+     {"id": "legR", "name": "LegR", "transform": {"position": [0.1, 0.9, 0]}},
+     {"id": "monster", "name": "Monster", "active": false}]}]})";
+
 // One folder per test process: tests run in parallel processes, and one
 // rewriting the file while another reads it would hand out half a template.
 // The folder goes when the process ends.
@@ -55,6 +70,7 @@ inline std::string FixtureRoot() {
     Folder() {
       std::filesystem::create_directories(path / "templates");
       std::ofstream(path / "templates" / "test_visitor.json") << kVisitorTemplate;
+      std::ofstream(path / "templates" / "test_visitor_dressed.json") << kDressedVisitorTemplate;
     }
     ~Folder() {
       std::error_code ec;
