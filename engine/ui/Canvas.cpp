@@ -14,7 +14,12 @@ namespace engine {
 
 LO_REGISTER_COMPONENT(Canvas);
 
-Canvas::~Canvas() { Unlist(); }
+Canvas::Canvas() { ++s_version; }
+
+Canvas::~Canvas() {
+  Unlist();
+  ++s_version;
+}
 
 void Canvas::OnEnable() {
   s_enabled.push_back(this);

@@ -19,6 +19,9 @@ class RectTransform;
 class Canvas : public Component {
   LO_COMPONENT(Canvas)
  public:
+  // Made and freed canvases count as changes too: elements keep which canvas
+  // is theirs until the version moves.
+  Canvas();
   ~Canvas() override;
   void Fields(FieldVisitor& v) override;
   void Awake() override;

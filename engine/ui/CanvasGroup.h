@@ -2,6 +2,9 @@
 // Fades and locks a whole branch of the interface at once. Groups nest: alphas
 // multiply, and interactable / blocksRaycasts hold only if every group above
 // allows them.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -10,6 +13,8 @@ namespace engine {
 class CanvasGroup : public Component {
   LO_COMPONENT(CanvasGroup)
  public:
+  CanvasGroup();
+  ~CanvasGroup() override;
   void Fields(FieldVisitor& v) override;
 
   float alpha() const { return _alpha; }
@@ -34,12 +39,21 @@ class CanvasGroup : public Component {
     bool blocksRaycasts = true;
   };
   static Effective For(const SceneObject& obj);
+  // The same in two steps, for a caller that asks every frame: the groups on
+  // the object and above it, nearest first, kept while the hierarchy and
+  // Version() stay; then their combined state, read fresh each time.
+  static void Collect(const SceneObject& obj, std::vector<CanvasGroup*>& out);
+  static Effective Of(const std::vector<CanvasGroup*>& groups);
+  // Moves when a group is made or freed (the hierarchy version covers the rest).
+  static uint64_t Version() { return s_version; }
 
  private:
   float _alpha = 1;
   bool _interactable = true;
   bool _blocksRaycasts = true;
   bool _hideWhileGamepadInUse = false;
+  void ApplyTo(Effective& e) const;
+  static inline uint64_t s_version = 1;
 };
 
 }  // namespace engine

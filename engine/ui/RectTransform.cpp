@@ -43,40 +43,67 @@ Canvas* OwnRootCanvas(const RectTransform& rt) {
   Canvas* c = rt.gameObject().GetComponent<Canvas>();
   return c && c->isRootCanvas() ? c : nullptr;
 }
-const RectTransform* RectParent(const RectTransform& rt) { return dynamic_cast<const RectTransform*>(rt.parent()); }
 }  // namespace
 
+const RectTransform::Links& RectTransform::links() const {
+  const uint64_t hierarchy = SceneObject::HierarchyVersion(), canvases = Canvas::Version();
+  if (hierarchy != _linksHierarchy || canvases != _linksCanvases) {
+    _links.ownRoot = OwnRootCanvas(*this);
+    _links.rectParent = dynamic_cast<const RectTransform*>(parent());
+    _linksHierarchy = hierarchy;
+    _linksCanvases = canvases;
+  }
+  return _links;
+}
+
 UiRect RectTransform::rect() const {
-  if (Canvas* c = OwnRootCanvas(*this)) {
+  if (Canvas* c = links().ownRoot) {
     Vec2 s = c->size();
     return {-_pivot.x * s.x, -_pivot.y * s.y, s.x, s.y};
   }
-  const RectTransform* p = RectParent(*this);
+  const RectTransform* p = links().rectParent;
   UiRect parentRect = p ? p->rect() : UiRect{};
   return Place(parentRect, _anchorMin, _anchorMax, _pivot, _anchoredPosition, _sizeDelta).rect;
 }
 
 Vec2 RectTransform::PivotInParent() const {
-  if (Canvas* c = OwnRootCanvas(*this)) {
+  if (Canvas* c = links().ownRoot) {
     Vec2 s = c->screenSize();
     return {_pivot.x * s.x, _pivot.y * s.y};
   }
-  const RectTransform* p = RectParent(*this);
+  const RectTransform* p = links().rectParent;
   UiRect parentRect = p ? p->rect() : UiRect{};
   return Place(parentRect, _anchorMin, _anchorMax, _pivot, _anchoredPosition, _sizeDelta).pivotInParent;
 }
 
-Mat4 RectTransform::LocalToScreenMatrix() const {
-  if (Canvas* c = OwnRootCanvas(*this)) {
+void RectTransform::ScreenPlacement(UiRect& r, Mat4& toScreen) const {
+  if (Canvas* c = links().ownRoot) {
+    Vec2 size = c->size();
+    r = {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
     float sf = c->scaleFactor();
     Vec2 s = c->screenSize();
-    return Mat4::TRS({_pivot.x * s.x, _pivot.y * s.y, 0}, Quat::Identity(), {sf, sf, 1});
+    toScreen = Mat4::TRS({_pivot.x * s.x, _pivot.y * s.y, 0}, Quat::Identity(), {sf, sf, 1});
+    return;
   }
-  Vec2 pp = PivotInParent();
-  Mat4 local = Mat4::TRS({pp.x, pp.y, _localPosition.z}, _localRotation, _localScale);
-  if (const RectTransform* p = RectParent(*this)) return p->LocalToScreenMatrix() * local;
-  if (Transform* p = parent()) return p->localToWorldMatrix() * local;
-  return local;
+  const RectTransform* p = links().rectParent;
+  UiRect parentRect{};
+  if (p) p->ScreenPlacement(parentRect, toScreen);
+  Placement placed = Place(parentRect, _anchorMin, _anchorMax, _pivot, _anchoredPosition, _sizeDelta);
+  r = placed.rect;
+  Mat4 local = Mat4::TRS({placed.pivotInParent.x, placed.pivotInParent.y, _localPosition.z}, _localRotation, _localScale);
+  if (p)
+    toScreen = toScreen * local;
+  else if (Transform* t = parent())
+    toScreen = t->localToWorldMatrix() * local;
+  else
+    toScreen = local;
+}
+
+Mat4 RectTransform::LocalToScreenMatrix() const {
+  UiRect r;
+  Mat4 m;
+  ScreenPlacement(r, m);
+  return m;
 }
 
 Canvas* RectTransform::rootCanvas() const {
@@ -87,8 +114,9 @@ Canvas* RectTransform::rootCanvas() const {
 }
 
 void RectTransform::GetWorldCorners(Vec3 out[4]) const {
-  UiRect r = rect();
-  Mat4 m = LocalToScreenMatrix();
+  UiRect r;
+  Mat4 m;
+  ScreenPlacement(r, m);
   out[0] = m.MultiplyPoint({r.x, r.y, 0});
   out[1] = m.MultiplyPoint({r.x, r.y + r.height, 0});
   out[2] = m.MultiplyPoint({r.x + r.width, r.y + r.height, 0});
@@ -129,16 +157,16 @@ Vec2 RectTransform::ScreenToLocal(Vec2 p) const {
 bool RectTransform::ContainsScreenPoint(Vec2 p) const { return rect().Contains(ScreenToLocal(p)); }
 
 void RectTransform::ApplyLayout() {
-  if (OwnRootCanvas(*this)) {
+  if (links().ownRoot) {
     ApplyLayout(UiRect{});
     return;
   }
-  const RectTransform* p = RectParent(*this);
+  const RectTransform* p = links().rectParent;
   ApplyLayout(p ? p->rect() : UiRect{});
 }
 
 RectTransform::Placement RectTransform::ApplyLayout(const UiRect& parentRect) {
-  if (Canvas* c = OwnRootCanvas(*this)) {
+  if (Canvas* c = links().ownRoot) {
     Vec2 s = c->screenSize();
     float sf = c->scaleFactor();
     SetLaidOut({_pivot.x * s.x, _pivot.y * s.y, _localPosition.z}, {sf, sf, 1});

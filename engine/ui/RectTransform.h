@@ -81,6 +81,19 @@ class RectTransform : public Transform {
 
  private:
   void SetLaidOut(Vec3 position, Vec3 scale);
+  // The rectangle and the matrix to the screen in one walk up the parents
+  // (asking for each on its own repeats the walk above at every level).
+  void ScreenPlacement(UiRect& rect, Mat4& toScreen) const;
+  // The canvas this element is the root of (or null) and the rect parent (or
+  // null), found again only when the hierarchy or the canvases change: each
+  // costs a type check per component, and layout asks for them every frame.
+  struct Links {
+    Canvas* ownRoot = nullptr;
+    const RectTransform* rectParent = nullptr;
+  };
+  const Links& links() const;
+  mutable Links _links;
+  mutable uint64_t _linksHierarchy = 0, _linksCanvases = 0;
   Vec2 _anchorMin{0.5f, 0.5f};
   Vec2 _anchorMax{0.5f, 0.5f};
   Vec2 _pivot{0.5f, 0.5f};

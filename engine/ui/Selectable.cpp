@@ -35,7 +35,17 @@ void Selectable::SetInteractable(bool v) {
 }
 
 bool Selectable::IsInteractable() const {
-  return _interactable && isActiveAndEnabled() && CanvasGroup::For(gameObject()).interactable;
+  return _interactable && isActiveAndEnabled() && CanvasGroup::Of(GroupsAbove()).interactable;
+}
+
+const std::vector<CanvasGroup*>& Selectable::GroupsAbove() const {
+  const uint64_t hierarchy = SceneObject::HierarchyVersion(), groups = CanvasGroup::Version();
+  if (hierarchy != _groupsHierarchy || groups != _groupsVersion) {
+    CanvasGroup::Collect(gameObject(), _groups);
+    _groupsHierarchy = hierarchy;
+    _groupsVersion = groups;
+  }
+  return _groups;
 }
 
 Graphic* Selectable::targetGraphic() const { return _targetGraphic.Get(); }

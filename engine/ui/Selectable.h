@@ -7,11 +7,15 @@
 //
 // Subclasses that extend the standard handling (game buttons with their own
 // press and release events) override the handlers and call these first.
+#include <cstdint>
+#include <vector>
+
 #include "engine/scene/Component.h"
 #include "engine/ui/PointerHandlers.h"
 
 namespace engine {
 
+class CanvasGroup;
 class Graphic;
 
 class Selectable : public Component,
@@ -48,6 +52,13 @@ class Selectable : public Component,
   Color _disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   bool _pressed = false;
   bool _pointerInside = false;
+
+ private:
+  // The canvas groups above, found again only when the hierarchy or the groups
+  // change: the look is brought up to date every frame.
+  const std::vector<CanvasGroup*>& GroupsAbove() const;
+  mutable std::vector<CanvasGroup*> _groups;
+  mutable uint64_t _groupsHierarchy = 0, _groupsVersion = 0;
 };
 
 }  // namespace engine

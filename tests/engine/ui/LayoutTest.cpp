@@ -6,7 +6,9 @@
 
 #include "UiFixture.h"
 #include "engine/core/Assets.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -257,4 +259,29 @@ TEST_F(CanvasLayoutTest, TemplateInstancesPlaceTheirInterfaceRootByRectTransform
   EXPECT_NE(err.find("\"transform\" does not fit the template's root"), std::string::npos) << err;
   Assets::SetRoots(oldRoots);
   fs::remove_all(root);
+}
+
+// Elements keep which canvas and parent are theirs between frames; a move in
+// the hierarchy or a group added above must still show at once.
+TEST_F(CanvasLayoutTest, RectanglesAndControlsFollowHierarchyChangesAtOnce) {
+  engine.input().SetScreenSize({960, 540});
+  Load(kPanelScene);
+  Frame();
+  auto* bar = dynamic_cast<RectTransform*>(&Obj("Canvas/Panel/Bar")->transform());
+  ASSERT_NE(bar, nullptr);
+  ExpectRect(bar->screenRect(), {755, 435, 190, 40}, "bar in the panel");
+  bar->SetParent(&Obj("Canvas")->transform(), false);
+  // The canvas's lower half less 10 units all round, at half scale.
+  ExpectRect(bar->screenRect(), {5, 5, 950, 260}, "bar moved onto the canvas");
+
+  auto* button = Obj("Canvas/Panel")->AddComponent<Button>();
+  Frame();
+  EXPECT_TRUE(button->IsInteractable());
+  auto* group = Obj("Canvas")->AddComponent<CanvasGroup>();
+  group->SetInteractable(false);
+  EXPECT_FALSE(button->IsInteractable()) << "a group added above locks the button";
+  SceneObject::Destroy(group);
+  EXPECT_TRUE(button->IsInteractable()) << "a group on its way out no longer counts";
+  Frame();
+  EXPECT_TRUE(button->IsInteractable());
 }
