@@ -47,6 +47,32 @@ AudioClip::AudioClip(std::string name, std::vector<int16_t> samples, int channel
     : _name(std::move(name)), _data(std::move(samples)), _channels(channels), _sampleRate(sampleRate) {
   CheckShape(channels, sampleRate, _name);
   if (_data.size() % static_cast<size_t>(channels) != 0) _data.resize(_data.size() - _data.size() % channels);
+  _frames = static_cast<int64_t>(_data.size()) / channels;
+}
+
+AudioClip::AudioClip(std::string name, std::vector<unsigned char> ogg, int64_t frames, int channels, int sampleRate)
+    : _name(std::move(name)), _ogg(std::move(ogg)), _frames(frames), _channels(channels), _sampleRate(sampleRate) {
+  CheckShape(channels, sampleRate, _name);
+}
+
+void AudioClip::ReleasePcm() {
+  if (!_assetPath.empty() && !streamed()) std::vector<int16_t>().swap(_data);
+}
+
+std::vector<int16_t> AudioClip::DecodeAll() const {
+  if (!streamed() && (!_data.empty() || _assetPath.empty() || _frames == 0)) return _data;
+  if (!streamed()) {
+    auto again = Decode(Assets::ReadBytes(_assetPath), _assetPath);
+    if (again->streamed()) return again->DecodeAll();
+    return again->data();
+  }
+  int channels = 0, rate = 0;
+  short *pcm = nullptr;
+  int frames = stb_vorbis_decode_memory(_ogg.data(), static_cast<int>(_ogg.size()), &channels, &rate, &pcm);
+  if (frames < 0 || !pcm) return {};
+  std::vector<int16_t> out(pcm, pcm + static_cast<size_t>(frames) * channels);
+  free(pcm);
+  return out;
 }
 
 AudioClip::~AudioClip() = default;
@@ -120,6 +146,19 @@ AudioClipPtr DecodeOgg(const unsigned char *d, size_t n, const std::string &labe
   free(pcm);
   CheckShape(channels, rate, label);
   return std::make_shared<AudioClip>(label, std::move(out), channels, rate);
+}
+
+AudioClipPtr ReadOgg(const unsigned char *d, size_t n, const std::string &label) {
+  int err = 0;
+  stb_vorbis *v = stb_vorbis_open_memory(d, static_cast<int>(n), &err, nullptr);
+  if (!v) Bad(label, "not a readable Ogg Vorbis stream");
+  stb_vorbis_info info = stb_vorbis_get_info(v);
+  unsigned frames = stb_vorbis_stream_length_in_samples(v);
+  stb_vorbis_close(v);
+  CheckShape(info.channels, static_cast<int>(info.sample_rate), label);
+  if (frames == 0 || frames <= AudioClip::STREAM_SECONDS * info.sample_rate) return DecodeOgg(d, n, label);
+  return std::make_shared<AudioClip>(label, std::vector<unsigned char>(d, d + n), frames, info.channels,
+                                     static_cast<int>(info.sample_rate));
 }
 
 namespace {
@@ -200,7 +239,7 @@ AudioClipPtr AudioClip::Decode(const std::vector<unsigned char> &bytes, const st
   const unsigned char *d = bytes.data();
   size_t n = bytes.size();
   if (n >= 12 && std::memcmp(d, "RIFF", 4) == 0) return DecodeWav(d, n, label);
-  if (n >= 4 && std::memcmp(d, "OggS", 4) == 0) return DecodeOgg(d, n, label);
+  if (n >= 4 && std::memcmp(d, "OggS", 4) == 0) return ReadOgg(d, n, label);
   bool id3 = n >= 3 && std::memcmp(d, "ID3", 3) == 0;
   bool frameSync = n >= 2 && d[0] == 0xFF && (d[1] & 0xE0) == 0xE0;
   if (id3 || frameSync) return DecodeMp3(d, n, label);

@@ -242,7 +242,19 @@ unsigned AudioDevice::BufferOf(AudioClip &clip) {
   ALuint id = 0;
   alGetError();
   alGenBuffers(1, &id);
-  const auto &d = clip.data();
+  // A streamed clip played whole (as a one-shot), or one whose CPU copy is
+  // gone (a new device), is decoded for the upload only.
+  std::vector<int16_t> whole;
+  const bool decode = clip.streamed() || (clip.data().empty() && clip.samples() > 0);
+  if (decode) {
+    try {
+      whole = clip.DecodeAll();
+    } catch (const std::exception &e) {
+      Log::Warning("Audio", std::string("could not decode the sound again: ") + e.what());
+      return 0;
+    }
+  }
+  const auto &d = decode ? whole : clip.data();
   alBufferData(id, clip.channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, d.data(),
                static_cast<ALsizei>(d.size() * sizeof(int16_t)), clip.frequency());
   if (alGetError() != AL_NO_ERROR) {
@@ -251,6 +263,7 @@ unsigned AudioDevice::BufferOf(AudioClip &clip) {
     return 0;
   }
   _buffers.push_back(id);
+  clip.ReleasePcm();  // OpenAL keeps its own copy
   clip.buffer = id;
   clip.bufferGeneration = _generation;
   return id;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioStream.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
@@ -54,6 +55,22 @@ void AudioSource::Fields(FieldVisitor &v) {
 
 AudioDevice *AudioSource::Device() const { return _device; }
 
+AudioSource::AudioSource() = default;
+AudioSource::~AudioSource() = default;
+
+bool AudioSource::Streaming() const { return _stream && _clip && _clip->streamed(); }
+
+// A streamed voice that ran dry between two refills still plays.
+bool AudioSource::StreamVoiceActive() { return Active(_voice) || (Streaming() && !_stream->ended()); }
+
+void AudioSource::SeekStream(int64_t frame) {
+  if (!_stream->Start(_voice, _clip, frame, _loop)) return;
+  alSourcePlay(_voice);
+  if (_state == State::Paused) alSourcePause(_voice);
+  std::erase(_held, _voice);
+  HoldIfListenerPaused(_voice);
+}
+
 void AudioSource::Awake() {
   _device = &Engine::Get().GetSubsystem<AudioDevice>();
   _device->Register(this);
@@ -69,6 +86,7 @@ void AudioSource::OnDisable() { Stop(); }
 void AudioSource::OnDestroy() {
   if (!_device) return;
   _device->DeleteVoice(_voice);
+  if (_stream) _stream->Release();
   for (auto &o : _oneShots) _device->DeleteVoice(o.voice);
   _oneShots.clear();
   _voice = 0;
@@ -79,6 +97,7 @@ void AudioSource::OnDestroy() {
 void AudioSource::DeviceLost() {
   _device = nullptr;
   _voice = 0;
+  if (_stream) _stream->Forget();
   _oneShots.clear();
   _held.clear();
   _boundClip = nullptr;
@@ -130,6 +149,16 @@ void AudioSource::Play() {
   if (!_voice || !_device) return;
   alSourceStop(_voice);
   std::erase(_held, _voice);
+  if (_clip->streamed()) {
+    if (!_stream) _stream = std::make_unique<AudioStream>();
+    _boundClip = nullptr;  // the voice holds the stream's queue now
+    alSourcei(_voice, AL_LOOPING, AL_FALSE);  // the stream loops in its decoder
+    ApplyVoiceSettings(_voice, 1.0f);
+    int64_t from = std::llround(static_cast<double>(_pendingTime) * _clip->frequency());
+    _pendingTime = 0;
+    SeekStream(from);
+    return;
+  }
   unsigned buffer = _device->BufferOf(*_clip);
   if (!buffer) return;
   ALint bound = 0;
@@ -217,7 +246,7 @@ void AudioSource::UnPause() {
 }
 
 bool AudioSource::AnyVoiceActive() {
-  if (Active(_voice)) return true;
+  if (StreamVoiceActive()) return true;
   for (auto &o : _oneShots)
     if (Active(o.voice)) return true;
   return false;
@@ -235,6 +264,7 @@ bool AudioSource::isPlaying() {
 
 float AudioSource::time() {
   if (_state == State::Stopped || !Active(_voice)) return _state == State::Stopped ? _pendingTime : 0.0f;
+  if (Streaming()) return static_cast<float>(static_cast<double>(_stream->Position(_voice)) / _clip->frequency());
   ALfloat t = 0;
   alGetSourcef(_voice, AL_SEC_OFFSET, &t);
   return t;
@@ -244,7 +274,9 @@ void AudioSource::SetTime(float seconds) {
   if (!std::isfinite(seconds)) return;
   float len = _clip ? _clip->length() : 0.0f;
   seconds = std::clamp(seconds, 0.0f, len);
-  if (_state != State::Stopped && Active(_voice)) {
+  if (_state != State::Stopped && Streaming() && StreamVoiceActive()) {
+    SeekStream(std::llround(static_cast<double>(seconds) * _clip->frequency()));
+  } else if (_state != State::Stopped && Active(_voice)) {
     float last = std::max(0.0f, len - 1.0f / (_clip ? _clip->frequency() : 1));
     alSourcef(_voice, AL_SEC_OFFSET, std::min(seconds, last));
   } else {
@@ -255,7 +287,9 @@ void AudioSource::SetTime(float seconds) {
 int AudioSource::timeSamples() {
   if (!_clip || !_device) return 0;
   double clipSamples;
-  if (_state != State::Stopped && Active(_voice)) {
+  if (_state != State::Stopped && Active(_voice) && Streaming()) {
+    clipSamples = static_cast<double>(_stream->Position(_voice));
+  } else if (_state != State::Stopped && Active(_voice)) {
     ALint s = 0;
     alGetSourcei(_voice, AL_SAMPLE_OFFSET, &s);
     clipSamples = s;
@@ -270,7 +304,9 @@ void AudioSource::SetTimeSamples(int outputSamples) {
   long long clipSamples =
       std::llround(static_cast<double>(outputSamples) * _clip->frequency() / _device->OutputSampleRate());
   clipSamples = std::min<long long>(clipSamples, std::max<long long>(0, _clip->samples() - 1));
-  if (_state != State::Stopped && Active(_voice))
+  if (_state != State::Stopped && Streaming() && StreamVoiceActive())
+    SeekStream(clipSamples);
+  else if (_state != State::Stopped && Active(_voice))
     alSourcei(_voice, AL_SAMPLE_OFFSET, static_cast<ALint>(clipSamples));
   else
     _pendingTime = static_cast<float>(static_cast<double>(clipSamples) / _clip->frequency());
@@ -278,7 +314,7 @@ void AudioSource::SetTimeSamples(int outputSamples) {
 
 void AudioSource::SetLoop(bool v) {
   _loop = v;
-  if (_voice) alSourcei(_voice, AL_LOOPING, v ? AL_TRUE : AL_FALSE);
+  if (_voice && !Streaming()) alSourcei(_voice, AL_LOOPING, v ? AL_TRUE : AL_FALSE);
 }
 
 void AudioSource::SetVolume(float v) {
@@ -334,6 +370,8 @@ void AudioSource::ApplyListenerPause(bool paused) {
 void AudioSource::SyncToDevice() {
   if (!_device || !_voice) return;
   ApplyVoiceSettings(_voice, 1.0f);
+  if (Streaming() && _state == State::Playing && !(_device->paused() && !_ignoreListenerPause))
+    _stream->Update(_voice, _loop);
   for (auto &o : _oneShots) {
     if (!Active(o.voice)) {
       o.clip.reset();  // let a finished one-shot's clip go

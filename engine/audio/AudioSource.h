@@ -7,7 +7,10 @@
 // isPlaying is true from Play until the clip (and every one-shot) has ended or
 // Stop is called; a user Pause makes it false, the listener's global pause does
 // not. Positions in samples count output samples (the device's rate), so a
-// position means the same time whatever rate the clip was recorded at.
+// position means the same time whatever rate the clip was recorded at. A
+// streamed clip plays through an AudioStream on the same voice, refilled in
+// SyncToDevice.
+#include <memory>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -17,6 +20,7 @@
 namespace engine {
 
 class AudioDevice;
+class AudioStream;
 
 enum class AudioRolloffMode { Logarithmic = 0, Linear = 1, Custom = 2 };
 
@@ -24,6 +28,9 @@ class AudioSource : public Component {
   LO_COMPONENT(AudioSource)
  public:
   static constexpr int MAX_ONE_SHOTS = 8;
+
+  AudioSource();
+  ~AudioSource() override;
 
   void Fields(FieldVisitor &v) override;
   void Awake() override;
@@ -94,6 +101,10 @@ class AudioSource : public Component {
   void HoldIfListenerPaused(unsigned voice);
   bool AnyVoiceActive();
   float EffectiveGain() const;
+  bool Streaming() const;
+  bool StreamVoiceActive();
+  // Restarts the stream at `frame`, keeping a user pause.
+  void SeekStream(int64_t frame);
 
   AudioClipPtr _clip;
   bool _playOnAwake = true;
@@ -116,6 +127,7 @@ class AudioSource : public Component {
   std::vector<unsigned> _held;  // voices held by the listener's pause
   State _state = State::Stopped;
   float _pendingTime = 0;
+  std::unique_ptr<AudioStream> _stream;  // made on the first play of a streamed clip
 };
 
 }  // namespace engine

@@ -43,6 +43,8 @@ TEST_F(AudioOutputTest, AKeyPlayedThroughTheFacadeIsInTheRenderedOutput) {
   Step();
   auto knock = AudioManagement::Instance()->database()->GetClip("Knock");
   ASSERT_EQ(knock->frequency(), RATE);
+  // Its samples as the file holds them (once OpenAL has them the clip keeps no copy).
+  const std::vector<int16_t> pcm = knock->DecodeAll();
   device->StartCapture();
   facade->PlayEffect("Knock");
   Step(static_cast<int>(knock->samples() * 60 / RATE) + 30);  // the clip and half a second more
@@ -55,7 +57,7 @@ TEST_F(AudioOutputTest, AKeyPlayedThroughTheFacadeIsInTheRenderedOutput) {
   EXPECT_NEAR(gain, 0.708f, 0.001f);
   double worst = 0, energy = 0;
   for (int64_t i = 64; i < knock->samples(); ++i) {
-    double want = gain * knock->data()[i] / 32768.0;
+    double want = gain * pcm.at(static_cast<size_t>(i)) / 32768.0;
     worst = std::max(worst, std::abs(out[i] - want));
     energy += want * want;
   }
