@@ -42,11 +42,12 @@ bash "$src/scripts/size.sh" "$build" || echo "(over the 10 MB budget)"
 
 echo
 echo "== summary (target in brackets)"
-w() { awk -v k="$1" 'index($0, k) == 1 { print $NF }' "$work/windowed.txt"; }
+# The value of the figure named exactly k (a name may begin another's).
+w() { awk -v k="$1" '{ v = $NF; name = $0; sub(/[ \t]+[^ \t]+$/, "", name); if (name == k) print v }' "$work/windowed.txt"; }
 printf "%-44s %10s  (%s)\n" "windowed frame, game / bare" "$(w 'frame game/bare')" "<= 3"
 printf "%-44s %10s  (%s)\n" "worst / median frame, steady play" "$(w 'worst/median (steady)')" "<= 1.5"
 printf "%-44s %10s  (%s)\n" "first main-scene frames, worst / median" "$(w 'first main frames worst/median')" "<= 2"
-printf "%-44s %10s  (%s)\n" "allocations a windowed frame" "$(w 'allocations per frame ')" "0"
+printf "%-44s %10s  (%s)\n" "allocations a windowed frame" "$(w 'allocations per frame')" "0"
 printf "%-44s %10s  (%s)\n" "peak memory over the bare program (MB)" "$(w 'peak memory game-bare (MB)')" "<= 40"
 if [ "$long" != "0" ]; then
   printf "%-44s %10s  (%s)\n" "growth after the first minute (MB)" "$(w 'growth after first minute (MB)')" "flat"
