@@ -6,6 +6,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Engine.h"
+#include "tests/engine/audio/LoopbackFixture.h"
 
 using namespace engine;
 
@@ -32,19 +33,8 @@ double Rms(const std::vector<float> &v, size_t from, size_t to) {
   return std::sqrt(sum / double(to - from));
 }
 
-struct AudioSourceTest : ::testing::Test {
-  Engine engine;
-  AudioDevice *device = nullptr;
-  Scene *scene = nullptr;
-  AudioSourceTest() {
-    AudioDeviceSettings s;
-    s.output = AudioOutput::Loopback;
-    s.sampleRate = RATE;
-    s.channels = 1;
-    engine.SetSubsystem(std::make_unique<AudioDevice>(s));
-    device = engine.FindSubsystem<AudioDevice>();
-    scene = engine.CreateEmptyScene("audio");
-  }
+struct AudioSourceTest : ::testing::Test, engine::fixtures::LoopbackAudio {
+  AudioSourceTest() : LoopbackAudio(RATE) {}
   AudioSource *Source(AudioClipPtr clip, const char *name = "source") {
     auto *src = scene->CreateObject(name)->AddComponent<AudioSource>();
     src->SetClip(std::move(clip));

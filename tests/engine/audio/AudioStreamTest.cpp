@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioStream.h"
 #include "engine/scene/Engine.h"
+#include "tests/engine/audio/LoopbackFixture.h"
 
 using namespace engine;
 
@@ -16,20 +17,10 @@ namespace {
 constexpr int RATE = 22050;  // the music's rate, so the output is its samples unresampled
 constexpr float DT = 1.0f / 60.0f;
 
-struct AudioStreamTest : ::testing::Test {
-  Engine engine;
-  AudioDevice *device = nullptr;
-  Scene *scene = nullptr;
+struct AudioStreamTest : ::testing::Test, engine::fixtures::LoopbackAudio {
   AudioClipPtr music;
   std::vector<int16_t> pcm;  // the whole track, decoded at once
-  AudioStreamTest() {
-    AudioDeviceSettings s;
-    s.output = AudioOutput::Loopback;
-    s.sampleRate = RATE;
-    s.channels = 1;
-    engine.SetSubsystem(std::make_unique<AudioDevice>(s));
-    device = engine.FindSubsystem<AudioDevice>();
-    scene = engine.CreateEmptyScene("stream");
+  AudioStreamTest() : LoopbackAudio(RATE, "stream") {
     music = AudioClip::Load("audio/clips/BG1.ogg");
     pcm = music->DecodeAll();
   }

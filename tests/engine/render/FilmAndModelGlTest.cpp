@@ -34,9 +34,9 @@ using namespace engine;
 namespace {
 
 constexpr int W = 320, H = 180;
-using engine::testing::Rgb;
+using engine::fixtures::Rgb;
 
-class FilmGl : public engine::testing::GlSceneTest<W, H> {
+class FilmGl : public engine::fixtures::GlSceneTest<W, H> {
  protected:
   static void SetUpTestSuite() {
     PostPass::SetFloatOnSoftware(true);  // the float path is the one with highlights to test

@@ -30,9 +30,9 @@ using namespace engine;
 namespace {
 
 constexpr int W = 480, H = 270;
-using engine::testing::Rgb;
+using engine::fixtures::Rgb;
 
-class GlRender : public engine::testing::GlSceneTest<W, H> {
+class GlRender : public engine::fixtures::GlSceneTest<W, H> {
  protected:
   SceneObject* Object(const std::string& name, Vec3 pos, Vec3 euler = {}, Vec3 scale = {1, 1, 1}) {
     SceneObject* o = scene->CreateObject(name);

@@ -15,7 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 
-namespace engine::testing {
+namespace engine::fixtures {
 
 struct Rgb {
   int r, g, b;
@@ -78,4 +78,4 @@ class GlSceneTest : public ::testing::Test {
   Scene* scene = nullptr;
 };
 
-}  // namespace engine::testing
+}  // namespace engine::fixtures
