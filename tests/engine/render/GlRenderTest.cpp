@@ -60,6 +60,28 @@ class GlRender : public engine::fixtures::GlSceneTest<W, H> {
     l->color = c;
     return l;
   }
+  // A spot light at `pos` turned by `euler` (-90 on x points it down), in the light's own colour.
+  Light* SpotLight(const std::string& name, Vec3 pos, Vec3 euler, float angle, float intensity, float range) {
+    auto* l = Object(name, pos, euler)->AddComponent<Light>();
+    l->type = LightType::Spot;
+    l->spotAngle = angle;
+    l->intensity = intensity;
+    l->range = range;
+    return l;
+  }
+  // A board held 2 m over a grey floor in the dark, a spot light straight above it, a camera looking on.
+  struct BoardScene {
+    MeshRenderer* board;
+    Camera* cam;
+    Light* spot;
+  };
+  BoardScene BoardUnderASpot() {
+    scene->renderSettings.ambient = {0, 0, 0, 1};
+    Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.6f, 0.6f, 0.6f, 1});
+    MeshRenderer* board = Mesh("Board", PrimitiveType::Box, {0, 2, 0}, {1, 0.1f, 1}, {0.5f, 0.5f, 0.5f, 1});
+    Camera* cam = MainCamera({0, 3, 6}, {-30, 0, 0});
+    return {board, cam, SpotLight("Spot", {0, 5, 0}, {-90, 0, 0}, 90, 4, 12)};
+  }
   void NightScene() {
     scene->renderSettings.ambient = {0.03f, 0.03f, 0.05f, 1};
     scene->renderSettings.fog = true;
@@ -109,11 +131,7 @@ TEST_F(GlRender, SpotLightLightsOnlyItsCone) {
   scene->renderSettings.ambient = {0, 0, 0, 1};
   Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.6f, 0.6f, 0.6f, 1});
   Camera* cam = MainCamera({0, 8, 0.01f}, {-90, 0, 0});
-  auto* spot = Object("Spot", {0, 3, 0}, {-90, 0, 0})->AddComponent<Light>();  // pointing down
-  spot->type = LightType::Spot;
-  spot->spotAngle = 40;
-  spot->intensity = 4;
-  spot->range = 10;
+  SpotLight("Spot", {0, 3, 0}, {-90, 0, 0}, 40, 4, 10);  // pointing down
   Frame();
   Vec3 centre = cam->WorldToScreenPoint({0, 0, 0});
   Vec3 outside = cam->WorldToScreenPoint({2.5f, 0, 0});  // 40 degrees off the axis from 3 m up
@@ -122,15 +140,7 @@ TEST_F(GlRender, SpotLightLightsOnlyItsCone) {
 }
 
 TEST_F(GlRender, ShadowCastingSpotLightDarkensTheGroundBehindThings) {
-  scene->renderSettings.ambient = {0, 0, 0, 1};
-  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.6f, 0.6f, 0.6f, 1});
-  MeshRenderer* board = Mesh("Board", PrimitiveType::Box, {0, 2, 0}, {1, 0.1f, 1}, {0.5f, 0.5f, 0.5f, 1});
-  Camera* cam = MainCamera({0, 3, 6}, {-30, 0, 0});
-  auto* spot = Object("Spot", {0, 5, 0}, {-90, 0, 0})->AddComponent<Light>();
-  spot->type = LightType::Spot;
-  spot->spotAngle = 90;
-  spot->intensity = 4;
-  spot->range = 12;
+  auto [board, cam, spot] = BoardUnderASpot();
   Vec3 behind = cam->WorldToScreenPoint({0, 0, 0.6f});     // under the board, as the lamp sees it
   Vec3 beside = cam->WorldToScreenPoint({1.6f, 0, 0.6f});  // in the open
   auto px = [&](Vec3 p) { return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).sum(); };
@@ -298,11 +308,7 @@ TEST_F(GlRender, NightStreetForPeopleToLookAt) {
     bulb->castShadows = false;  // the light sits inside it
     PointLight({hx, 3.0f, -5}, 2.0f, 4)->halo = 1.2f;
     // The lamp's head throws its light down, with shadows.
-    auto* head = Object("LampHead", {hx, 3.05f, -5}, {-90, 0, 0})->AddComponent<Light>();
-    head->type = LightType::Spot;
-    head->spotAngle = 120;
-    head->intensity = 9;
-    head->range = 9;
+    auto* head = SpotLight("LampHead", {hx, 3.05f, -5}, {-90, 0, 0}, 120, 9, 9);
     head->shadows = true;
   }
   auto* fire = Object("Fire", {1.2f, 0.85f, -3.5f})->AddComponent<ParticleEmitter>();
@@ -432,15 +438,7 @@ TEST_F(GlRender, CamerasNobodySeesDrawNothing) {
 }
 
 TEST_F(GlRender, ShadowsOfStillThingsAreKeptAndRedrawnWhenALightOrACasterMoves) {
-  scene->renderSettings.ambient = {0, 0, 0, 1};
-  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.6f, 0.6f, 0.6f, 1});
-  MeshRenderer* board = Mesh("Board", PrimitiveType::Box, {0, 2, 0}, {1, 0.1f, 1}, {0.5f, 0.5f, 0.5f, 1});
-  Camera* cam = MainCamera({0, 3, 6}, {-30, 0, 0});
-  auto* spot = Object("Spot", {0, 5, 0}, {-90, 0, 0})->AddComponent<Light>();
-  spot->type = LightType::Spot;
-  spot->spotAngle = 90;
-  spot->intensity = 4;
-  spot->range = 12;
+  auto [board, cam, spot] = BoardUnderASpot();
   spot->shadows = true;
   Renderer& r = engine->GetSubsystem<Renderer>();
   auto px = [&](Vec3 world) {
@@ -514,11 +512,7 @@ TEST_F(GlRender, SkinnedModelDrawsLitMovesWithItsClipAndCastsAShadow) {
   figure->SetActive(true);
   ASSERT_NE(model->loadedModel(), nullptr);
   Camera* cam = MainCamera({0, 1.4f, -4.5f}, {0, 180, 0});
-  auto* spot = Object("Spot", {0, 4, -2}, {-60, 180, 0})->AddComponent<Light>();  // from above, in front
-  spot->type = LightType::Spot;
-  spot->spotAngle = 70;
-  spot->intensity = 5;
-  spot->range = 12;
+  auto* spot = SpotLight("Spot", {0, 4, -2}, {-60, 180, 0}, 70, 5, 12);  // from above, in front
   spot->color = {1, 1, 1, 1};
   auto px = [&](Vec3 p) {
     Vec3 s = cam->WorldToScreenPoint(p);
