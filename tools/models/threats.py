@@ -89,6 +89,25 @@ def ribbon(B, A, cell, root, drop, width, bones, sway=0.0, seed=0, segs=4):
 
 # ---------------------------------------------------------------- the screamer
 
+def gaunt_body(B, A, p, chest_w, belly, leg_w, shoe_cell, shoe_size, arm_r, finger_len, neck_r, stretch, eye, mouth):
+    """The starved, clawed body the screamer and the door creature share, with a
+    dark hole behind the hanging jaw. eye: (depth, size, z) of the glowing eyes;
+    mouth: (drop below the head's centre, width, depth) of the hole, in body scale."""
+    body.torso(B, A, p, "torso", chest_w=chest_w, belly=belly)
+    body.legs(B, A, p, "limbs", width=leg_w)
+    body.shoes(B, A, p, shoe_cell, size=shoe_size)
+    body.arms(B, A, p, "limbs", r=arm_r)
+    body.hands(B, A, p, "hands", claws=True, finger_len=finger_len)
+    body.neck(B, A, p, "limbs", r=neck_r)
+    body.head(B, A, p, "head", kind="gaunt", stretch=stretch, bones=("head", "jaw"))
+    body.eyes_glow(B, A, p, "head", 1, depth=eye[0], size=eye[1], z=eye[2])
+    s = p['s']
+    drop, width, depth = mouth
+    inner = B.part("mouthhole", ["head"], rigid=True)
+    rig.sphere_grid(inner, A, "mouth", (0, 0.05 * s, p['head_c'] - drop * s), (width * s, 0.04 * s, depth * s),
+                    lon_segs=8, lat_segs=5)
+
+
 def build_screamer(out_path, tex_dir):
     rig.reset()
     p = body.proportions(height=2.05, shoulder=0.15, hip=0.075, arm=1.3, neck=1.9, girth=0.78, head=1.05)
@@ -111,18 +130,9 @@ def build_screamer(out_path, tex_dir):
     glow = rig.glow_material("ScreamerEyes", (1.0, 0.12, 0.05), strength=8.0)
     r, segs = rig.make_armature("Skeleton", body.skeleton(p, jaw=True))
     B = rig.MeshBuilder()
-    body.torso(B, A, p, "torso", chest_w=0.82, belly=0.75)
-    body.legs(B, A, p, "limbs", width=0.62)
-    body.shoes(B, A, p, "limbs", size=0.9)
-    body.arms(B, A, p, "limbs", r=0.036)
-    body.hands(B, A, p, "hands", claws=True, finger_len=1.4)
-    body.neck(B, A, p, "limbs", r=0.034)
-    body.head(B, A, p, "head", kind="gaunt", stretch=1.15, bones=("head", "jaw"))
-    body.eyes_glow(B, A, p, "head", 1, depth=0.079, size=0.011, z=0.01)
+    gaunt_body(B, A, p, chest_w=0.82, belly=0.75, leg_w=0.62, shoe_cell="limbs", shoe_size=0.9, arm_r=0.036,
+               finger_len=1.4, neck_r=0.034, stretch=1.15, eye=(0.079, 0.011, 0.01), mouth=(0.06, 0.05, 0.035))
     s = p['s']
-    inner = B.part("mouthhole", ["head"], rigid=True)
-    rig.sphere_grid(inner, A, "mouth", (0, 0.05 * s, p['head_c'] - 0.06 * s), (0.05 * s, 0.04 * s, 0.035 * s),
-                    lon_segs=8, lat_segs=5)
     # Lank black hair from the crown over the face's sides and the back.
     body.hair_cap(B, A, p, "hair", front=0.75, back=-0.1, scale=1.05, lat_segs=5)
     k = 0
@@ -294,18 +304,8 @@ def build_door_creature(out_path, tex_dir):
     glow = rig.glow_material("DoorCreatureEyes", (0.9, 0.95, 1.0), strength=6.0)
     r, segs = rig.make_armature("Skeleton", body.skeleton(p, jaw=True))
     B = rig.MeshBuilder()
-    body.torso(B, A, p, "torso", chest_w=0.8, belly=0.6)
-    body.legs(B, A, p, "limbs", width=0.55)
-    body.shoes(B, A, p, "hands", size=0.85)
-    body.arms(B, A, p, "limbs", r=0.032)
-    body.hands(B, A, p, "hands", claws=True, finger_len=1.8)
-    body.neck(B, A, p, "limbs", r=0.03)
-    body.head(B, A, p, "head", kind="gaunt", stretch=1.45, bones=("head", "jaw"))
-    body.eyes_glow(B, A, p, "head", 1, depth=0.078, size=0.008, z=0.02)
-    s = p['s']
-    inner = B.part("mouthhole", ["head"], rigid=True)
-    rig.sphere_grid(inner, A, "mouth", (0, 0.05 * s, p['head_c'] - 0.07 * s), (0.06 * s, 0.04 * s, 0.04 * s),
-                    lon_segs=8, lat_segs=5)
+    gaunt_body(B, A, p, chest_w=0.8, belly=0.6, leg_w=0.55, shoe_cell="hands", shoe_size=0.85, arm_r=0.032,
+               finger_len=1.8, neck_r=0.03, stretch=1.45, eye=(0.078, 0.008, 0.02), mouth=(0.07, 0.06, 0.04))
     rig.build_mesh("Body", B, r, segs, [mat, glow])
     door_clips(r)
     rig.export(out_path)
