@@ -421,18 +421,6 @@ def atlas_material(name, images, rough_scale=1.0):
     return m
 
 
-def glow_material(name, color, strength=4.0):
-    m = bpy.data.materials.new(name)
-    m.use_nodes = True
-    bsdf = m.node_tree.nodes["Principled BSDF"]
-    bsdf.inputs['Base Color'].default_value = (*color, 1)
-    bsdf.inputs['Emission'].default_value = (*color, 1)
-    bsdf.inputs['Emission Strength'].default_value = strength
-    bsdf.inputs['Roughness'].default_value = 0.3
-    m.use_backface_culling = True
-    return m
-
-
 def flat_material(name, color, roughness=0.9):
     m = bpy.data.materials.new(name)
     m.use_nodes = True
@@ -440,6 +428,15 @@ def flat_material(name, color, roughness=0.9):
     bsdf.inputs['Base Color'].default_value = (*color, 1)
     bsdf.inputs['Roughness'].default_value = roughness
     m.use_backface_culling = True
+    return m
+
+
+def glow_material(name, color, strength=4.0):
+    """A flat colour that also shines (eyes): the game draws emission over 1 as glowing."""
+    m = flat_material(name, color, roughness=0.3)
+    bsdf = m.node_tree.nodes["Principled BSDF"]
+    bsdf.inputs['Emission'].default_value = (*color, 1)
+    bsdf.inputs['Emission Strength'].default_value = strength
     return m
 
 
