@@ -13,26 +13,17 @@
 #include "engine/platform/common/AdServices.h"
 #include "engine/platform/common/PlatformServices.h"
 #include "engine/scene/Engine.h"
+#include "tests/support/AdTestSettings.h"
 
 using namespace engine;
 
 namespace {
 constexpr float DT = 1.0f / 60;
-constexpr const char* INTER = "a41e07c9d3b2f865";
-constexpr const char* REWARDED = "7c2d95e1f04ab338";
-constexpr const char* BANNER = "3f9a1c07b25e84d6";
+constexpr const char* INTER = adtestsettings::INTER_UNIT;
+constexpr const char* REWARDED = adtestsettings::REWARDED_UNIT;
+constexpr const char* BANNER = adtestsettings::BANNER_UNIT;
 
-LocalAdNetworkSettings Settings() {
-  LocalAdNetworkSettings s;
-  s.bannerAdUnitId = BANNER;
-  s.interstitialAdUnitId = INTER;
-  s.rewardedAdUnitId = REWARDED;
-  s.initializeDelay = 0.5f;
-  s.loadDelay = 1.0f;
-  s.interstitialSeconds = 5;
-  s.rewardedSeconds = 6;
-  return s;
-}
+LocalAdNetworkSettings Settings() { return adtestsettings::ShortSettings(); }
 
 // What the network reported, in order, with the frame it came in.
 struct Recorder {

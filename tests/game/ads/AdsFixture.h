@@ -21,6 +21,7 @@
 #include "engine/platform/common/AdServices.h"
 #include "engine/platform/common/PlatformServices.h"
 #include "engine/scene/Engine.h"
+#include "tests/support/AdTestSettings.h"
 #include "tests/support/FixedSteps.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -41,21 +42,7 @@ namespace adstest {
 using namespace engine;
 
 constexpr float DT = 1.0f / 60;
-constexpr const char* INTER_UNIT = "a41e07c9d3b2f865";
-constexpr const char* REWARDED_UNIT = "7c2d95e1f04ab338";
-constexpr const char* BANNER_UNIT = "3f9a1c07b25e84d6";
-
-inline LocalAdNetworkSettings ShortSettings() {
-  LocalAdNetworkSettings s;
-  s.bannerAdUnitId = BANNER_UNIT;
-  s.interstitialAdUnitId = INTER_UNIT;
-  s.rewardedAdUnitId = REWARDED_UNIT;
-  s.initializeDelay = 0.5f;
-  s.loadDelay = 1.0f;
-  s.interstitialSeconds = 5;
-  s.rewardedSeconds = 6;
-  return s;
-}
+using adtestsettings::ShortSettings;
 
 inline std::string FixtureScene(const std::string& panelTemplate) {
   return R"({"objects": [
