@@ -10,14 +10,6 @@
 #include <cmath>
 #include <memory>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC  // private to this file, as in the desktop backend
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include "engine/core/Log.h"
 #include "engine/data/Preferences.h"
 #include "engine/render/Renderer.h"
@@ -282,15 +274,8 @@ void WebPlatform::SyncStorage() {
 }
 
 bool WebPlatform::Screenshot(const std::string& path) {
-  if (!_context || _drawW <= 0 || _drawH <= 0) return false;
-  std::vector<unsigned char> px(static_cast<size_t>(_drawW) * static_cast<size_t>(_drawH) * 4);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, _drawW, _drawH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  if (glGetError() != GL_NO_ERROR) return false;
-  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-  stbi_flip_vertically_on_write(1);
-  return stbi_write_png(path.c_str(), _drawW, _drawH, 4, px.data(), _drawW * 4) != 0;
+  if (!_context) return false;
+  return WriteBackBufferPng(path, _drawW, _drawH);
 }
 
 std::string WebPlatform::PreferredLanguageCode() {
