@@ -56,15 +56,7 @@ struct AdsPlayTest : PlayFixture {
     return done();
   }
   // Walks forward for a second; how far the body went.
-  float WalkASecond() {
-    Vec3 from = LinkToPlayerInScene::Player()->transform().position();
-    session->SetInputScript([](Input& in) { in.KeyDown(Key::W); });
-    Seconds(1);
-    session->SetInputScript([](Input& in) { in.KeyUp(Key::W); });
-    session->Step();
-    session->SetInputScript(nullptr);
-    return (LinkToPlayerInScene::Player()->transform().position() - from).Length();
-  }
+  float WalkASecond() { return HoldKey(Key::W, 1).Length(); }
 };
 }  // namespace
 

@@ -47,14 +47,8 @@ struct ComfortPlayTest : PlayFixture {
   }
   // Holds W for a second: how far the player gets.
   float Walk() {
-    Vec3 from = LinkToPlayerInScene::Player()->transform().position();
-    session->SetInputScript([](Input& in) { in.KeyDown(Key::W); });
-    Seconds(1);
-    session->SetInputScript([](Input& in) { in.KeyUp(Key::W); });
-    session->Step();
-    session->SetInputScript(nullptr);
-    Vec3 to = LinkToPlayerInScene::Player()->transform().position();
-    return Distance(Vec3{from.x, 0, from.z}, Vec3{to.x, 0, to.z});
+    Vec3 moved = HoldKey(Key::W, 1);
+    return Vec3{moved.x, 0, moved.z}.Length();
   }
 };
 

@@ -75,6 +75,16 @@ class PlayFixture : public ::testing::Test {
   void Seconds(float s) {
     for (int i = 0, n = static_cast<int>(s * 60); i < n; ++i) session->Step();
   }
+  // Holds `key` for `seconds`, lets go, and says how far the player's body moved.
+  engine::Vec3 HoldKey(engine::Key key, float seconds) {
+    engine::Vec3 from = LinkToPlayerInScene::Player()->transform().position();
+    session->SetInputScript([key](engine::Input& in) { in.KeyDown(key); });
+    Seconds(seconds);
+    session->SetInputScript([key](engine::Input& in) { in.KeyUp(key); });
+    session->Step();
+    session->SetInputScript(nullptr);
+    return LinkToPlayerInScene::Player()->transform().position() - from;
+  }
   engine::Scene& scene() { return *session->engine().activeScene(); }
   engine::SceneObject* Obj(const std::string& path) { return scene().Find(path); }
   template <class T>
