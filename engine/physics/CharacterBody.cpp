@@ -62,6 +62,7 @@ void CharacterBody::OnEnable() {
   _position = _prevPosition = _lastWritten = transform().position();
   _lastSafePosition = _position;
   _hasPose = true;
+  _resting = false;
   Collider::OnEnable();
 }
 
@@ -83,6 +84,7 @@ void CharacterBody::StopJumping() {
 }
 
 void CharacterBody::TeleportPosition(Vec3 newPosition, bool interpolated, bool updateGround) {
+  _resting = false;
   _position = newPosition;
   if (!interpolated || !interpolate) {
     _prevPosition = newPosition;
@@ -226,11 +228,44 @@ bool CharacterBody::RecoverFromFall() {
   return true;
 }
 
+CharacterBody::RestKey CharacterBody::MakeRestKey() const {
+  return {radius, height, skinWidth, stepOffset, slopeLimit, center, _world->CollisionMask(gameObject().layer)};
+}
+
+// Everything a resting step reads: the capsule raised by a step and lowered
+// by the ground probes, with room for the probes' corner rays.
+void CharacterBody::RestBox(Vec3& lo, Vec3& hi) const {
+  const Vec3 mid = _position + CapsuleOffset();
+  const float side = radius + skinWidth + 0.1f;
+  lo = {std::min(mid.x, _position.x) - side, mid.y - height * 0.5f - stepOffset - GROUND_SNAP - skinWidth - 0.1f,
+        std::min(mid.z, _position.z) - side};
+  hi = {std::max(mid.x, _position.x) + side, mid.y + height * 0.5f + stepOffset + skinWidth + 0.1f,
+        std::max(mid.z, _position.z) + side};
+}
+
+bool CharacterBody::StillResting() const {
+  if (!_resting || !_grounded || !(_position == _restPosition) || !(_velocity == Vec3{})) return false;
+  if (Horizontal(_movementDirection).SqrLength() > 0) return false;
+  if (_jumpRequested && !_jumpConsumed) return false;
+  if (_world->gravity().y * gravityScale > 0) return false;
+  if (!(MakeRestKey() == _restKey)) return false;
+  Vec3 lo, hi;
+  RestBox(lo, hi);
+  return !_world->ChangedNear(*this, lo, hi, _changesSeen);
+}
+
 void CharacterBody::FixedStep(float dt) {
   if (!_world || dt <= 0) return;
   SyncFromTransform();
   RecoverFromFall();
   PreSimulationStep(dt);
+  if (StillResting()) {
+    _prevPosition = _position;
+    _changesSeen = _world->ChangeMark();
+    return;
+  }
+  _resting = false;
+  const Vec3 start = _position;
   Depenetrate();
   _prevPosition = _position;
   const bool wasGrounded = _grounded;
@@ -323,6 +358,14 @@ void CharacterBody::FixedStep(float dt) {
     // Past the grace time without a jump, the ground jump is gone.
     if (_fallingTime >= jumpMaxPostGroundedTime && _jumpCount == 0) _jumpCount = 1;
   }
+  // At rest where it began: the next step may be skipped.
+  _resting = _grounded && wasGrounded && landed && !jumped && _velocity == Vec3{} &&
+             (_position - start).SqrLength() < 1e-10f;
+  if (_resting) {
+    _restPosition = _position;
+    _restKey = MakeRestKey();
+  }
+  _changesSeen = _world->ChangeMark();
   if (_grounded && !wasGrounded) FoundGroundHandler.Raise(groundPoint, groundNormal);
 }
 

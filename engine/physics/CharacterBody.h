@@ -53,6 +53,9 @@ class CharacterBody : public Collider {
   Vec3 velocity() const { return _velocity; }
   void SetVelocity(Vec3 v);
   bool IsGrounded() const { return _grounded; }
+  // The last step found the body standing still where it began: the next
+  // one is skipped unless something about the body or near it changes.
+  bool IsResting() const { return _resting; }
   Vec3 groundNormal() const { return _groundNormal; }
   float fallingTime() const { return _fallingTime; }
   int jumpCount() const { return _jumpCount; }
@@ -102,6 +105,23 @@ class CharacterBody : public Collider {
   void Depenetrate();
   // Below fallRecoveryHeight: back to the last safe place. True if it moved.
   bool RecoverFromFall();
+
+  // Resting: the last full step began and ended here, on the ground, without
+  // speed. While nobody moves, pushes or changes the body and nothing solid
+  // changes around it, the next step would come to the same: it is skipped.
+  struct RestKey {
+    float radius, height, skinWidth, stepOffset, slopeLimit;
+    Vec3 center;
+    int mask;
+    constexpr bool operator==(const RestKey&) const = default;
+  };
+  RestKey MakeRestKey() const;
+  bool StillResting() const;
+  void RestBox(Vec3& lo, Vec3& hi) const;
+  bool _resting = false;
+  Vec3 _restPosition;
+  RestKey _restKey{};
+  uint64_t _changesSeen = 0;  // the world's change mark after the last step
 
   PhysicsWorld* _world = nullptr;
   Vec3 _position, _prevPosition, _lastWritten;

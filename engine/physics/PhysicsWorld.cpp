@@ -252,6 +252,34 @@ struct PhysicsWorld::Impl {
   // touching after it (sorted by key) and the character bodies it moves.
   std::vector<std::pair<std::pair<uint64_t, uint64_t>, Pair>> touching;
   std::vector<Ref<CharacterBody>> characters;
+
+  // Solid changes since the oldest mark a resting character body still needs:
+  // the box each one touched (before and after) and whose it was.
+  struct Change {
+    btVector3 lo, hi;
+    uint64_t serial;
+  };
+  std::vector<Change> changes;
+  uint64_t changesBase = 0;      // the mark of changes[0]
+  uint64_t forgottenBefore = 0;  // marks below this lost their changes (the record overflowed)
+  static constexpr size_t MAX_CHANGES = 4096;
+  void Note(const btVector3& lo, const btVector3& hi, uint64_t serial) {
+    if (changes.size() >= MAX_CHANGES) {
+      // Nobody has read them for long (no steps while things moved): every
+      // resting body steps in full once instead.
+      changesBase += changes.size();
+      forgottenBefore = changesBase;
+      changes.clear();
+    }
+    changes.push_back({lo, hi, serial});
+  }
+  void Note(const btCollisionObject& o, uint64_t serial) {
+    if (!o.hasContactResponse()) return;  // triggers stop no sweep
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    Note(lo, hi, serial);
+  }
+  uint64_t Mark() const { return changesBase + changes.size(); }
   // A copy of the bodies as they stand, as a body's step may add or remove colliders.
   std::vector<Ref<CharacterBody>>& CharactersNow() {
     characters.clear();
@@ -363,9 +391,13 @@ void PhysicsWorld::Unregister(Collider* c) {
   }
   SceneObject& obj = c->gameObject();
   // Take the Bullet objects out before anything is freed.
-  if (e->object) _impl->world.removeCollisionObject(e->object.get());
+  if (e->object) {
+    _impl->Note(*e->object, e->serial);
+    _impl->world.removeCollisionObject(e->object.get());
+  }
   if (e->body && e->body->body) {
     RigidbodyState* s = e->body;
+    _impl->Note(*s->body, e->serial);
     if (!s->rb->isKinematic()) {
       s->rb->_velocity = V(s->body->getLinearVelocity());
       s->rb->_angularVelocity = V(s->body->getAngularVelocity());
@@ -411,6 +443,7 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
   RigidbodyState* s = _impl->Find(rb);
   if (!s) return;
   if (s->body) {
+    _impl->Note(*s->body, s->collider ? s->collider->serial : 0);
     if (!rb->isKinematic()) {
       rb->_velocity = V(s->body->getLinearVelocity());
       rb->_angularVelocity = V(s->body->getAngularVelocity());
@@ -446,6 +479,7 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
       keepAngular = V(body->body->getAngularVelocity());
       hadDynamic = true;
     }
+    _impl->Note(*body->body, body->collider ? body->collider->serial : 0);
     w.removeRigidBody(body->body.get());
     body->body.reset();
     body->motion.reset();
@@ -453,7 +487,10 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
     body->collider = nullptr;
   }
   for (ColliderEntry* e : entries) {
-    if (e->object) w.removeCollisionObject(e->object.get());
+    if (e->object) {
+      _impl->Note(*e->object, e->serial);
+      w.removeCollisionObject(e->object.get());
+    }
     e->object.reset();
     e->body = nullptr;
     e->shape.reset();
@@ -517,6 +554,7 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
     }
     o->setWorldTransform(Pose(e->pos, e->rot));
     w.addCollisionObject(o.get(), group, mask);
+    _impl->Note(*o, e->serial);
     e->object = std::move(o);
   }
   if (extraSolid > 0)
@@ -564,6 +602,7 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
     }
     s.lastPos = pos;
     s.lastRot = rot;
+    _impl->Note(*s.body, shapeGiver->serial);
   }
 }
 
@@ -607,6 +646,7 @@ void PhysicsWorld::SyncTransforms() {
       btVector3 lo(std::min(oldMin.x(), mn.x()), std::min(oldMin.y(), mn.y()), std::min(oldMin.z(), mn.z()));
       btVector3 hi(std::max(oldMax.x(), mx.x()), std::max(oldMax.y(), mx.y()), std::max(oldMax.z(), mx.z()));
       _impl->broadphase.aabbTest(lo - margin, hi + margin, wake);
+      _impl->Note(lo, hi, e.serial);
     }
   }
   for (SceneObject* o : rebuild) Rebuild(*o);
@@ -622,6 +662,8 @@ void PhysicsWorld::SyncTransforms() {
     const Quat rot = t.rotation();
     if (pos == s.lastPos && rot == s.lastRot) continue;
     const btTransform pose = Pose(pos, rot);
+    const uint64_t serial = s.collider ? s.collider->serial : 0;
+    _impl->Note(*s.body, serial);  // where it was
     if (s.rb->isKinematic()) {
       s.motion->setWorldTransform(pose);
       s.body->setWorldTransform(pose);
@@ -633,6 +675,7 @@ void PhysicsWorld::SyncTransforms() {
       s.body->activate(true);
     }
     w.updateSingleAabb(s.body.get());
+    _impl->Note(*s.body, serial);  // where it is now
     s.lastPos = pos;
     s.lastRot = rot;
   }
@@ -670,6 +713,15 @@ void PhysicsWorld::Step(float dt) {
   std::vector<Ref<CharacterBody>>& chars = _impl->CharactersNow();
   for (auto& c : chars)
     if (c && c->registered()) c->FixedStep(dt);
+  // What every resting body has seen is no longer needed.
+  uint64_t oldestNeeded = _impl->Mark();
+  for (auto& c : chars)
+    if (c && c->registered() && c->_resting) oldestNeeded = std::min(oldestNeeded, c->_changesSeen);
+  if (oldestNeeded > _impl->changesBase) {
+    const size_t drop = std::min<uint64_t>(oldestNeeded - _impl->changesBase, _impl->changes.size());
+    _impl->changes.erase(_impl->changes.begin(), _impl->changes.begin() + static_cast<ptrdiff_t>(drop));
+    _impl->changesBase += drop;
+  }
 
   w.stepSimulation(dt, 0);
 
@@ -677,6 +729,15 @@ void PhysicsWorld::Step(float dt) {
     RigidbodyState& s = *sp;
     if (!s.body || s.rb->isKinematic() || !s.body->isActive()) continue;
     const btTransform& x = s.body->getWorldTransform();
+    if (s.collider && !s.collider->trigger) {
+      // The way it went this step: from where it was to where it is.
+      btVector3 lo, hi, lo0, hi0;
+      s.body->getCollisionShape()->getAabb(x, lo, hi);
+      s.body->getCollisionShape()->getAabb(Pose(s.lastPos, s.lastRot), lo0, hi0);
+      lo.setMin(lo0);
+      hi.setMax(hi0);
+      _impl->Note(lo, hi, s.collider->serial);
+    }
     Transform& t = s.rb->transform();
     t.SetPosition(V(x.getOrigin()));
     t.SetRotation(Q(x.getRotation()));
@@ -855,9 +916,30 @@ std::optional<SweepHit> PhysicsWorld::SweepCapsule(float radius, float cylinderH
 void PhysicsWorld::PlaceCharacter(CharacterBody& body, Vec3 feet) {
   ColliderEntry* e = _impl->Find(&body);
   if (!e || !e->object) return;
-  e->pos = feet + body.CapsuleOffset();
+  const Vec3 pos = feet + body.CapsuleOffset();
+  if (pos == e->pos && e->object->getWorldTransform().getOrigin() == B(pos)) return;
+  _impl->Note(*e->object, e->serial);
+  e->pos = pos;
   e->object->setWorldTransform(Pose(e->pos, Quat()));
   _impl->world.updateSingleAabb(e->object.get());
+  _impl->Note(*e->object, e->serial);
+}
+
+uint64_t PhysicsWorld::ChangeMark() const { return _impl->Mark(); }
+
+bool PhysicsWorld::ChangedNear(const CharacterBody& body, Vec3 lo, Vec3 hi, uint64_t since) const {
+  if (since < _impl->forgottenBefore || since < _impl->changesBase) return true;
+  const ColliderEntry* self = _impl->Find(&body);
+  const uint64_t own = self ? self->serial : 0;
+  const btVector3 a = B(lo), b = B(hi);
+  for (size_t i = static_cast<size_t>(since - _impl->changesBase); i < _impl->changes.size(); ++i) {
+    const auto& c = _impl->changes[i];
+    if (c.serial == own && own != 0) continue;
+    if (c.lo.x() <= b.x() && c.hi.x() >= a.x() && c.lo.y() <= b.y() && c.hi.y() >= a.y() && c.lo.z() <= b.z() &&
+        c.hi.z() >= a.z())
+      return true;
+  }
+  return false;
 }
 
 namespace {

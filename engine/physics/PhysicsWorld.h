@@ -116,6 +116,13 @@ class PhysicsWorld : public Subsystem {
   Vec3 CharacterPenetration(const CharacterBody& body) const;
   // Number of trigger pairs touching now (tests).
   size_t TriggerPairCount() const;
+  // A resting character body skips its sweeps while nothing solid near it
+  // changes. ChangeMark is where the world's record of solid changes (a
+  // collider that came, went, moved or was rebuilt, a dynamic body that moved,
+  // another character that walked) stands now; ChangedNear tells whether one
+  // touching the box lo..hi, other than the body itself, came after `since`.
+  uint64_t ChangeMark() const;
+  bool ChangedNear(const CharacterBody& body, Vec3 lo, Vec3 hi, uint64_t since) const;
 
   struct Impl;
 
