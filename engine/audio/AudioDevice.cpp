@@ -208,9 +208,11 @@ void AudioDevice::EndFrame() {
     _renderCarry -= frames;
     if (_capturing) {
       RenderSamples(frames, _capture);
-    } else {
-      _scratch.clear();
-      RenderSamples(frames, _scratch);
+    } else if (frames > 0) {
+      // Rendered and dropped: the buffer is only grown, never cleared first.
+      const size_t need = static_cast<size_t>(frames) * _channels;
+      if (_scratch.size() < need) _scratch.resize(need);
+      p_alcRenderSamplesSOFT(Dev(_device), _scratch.data(), frames);
     }
   }
 }

@@ -75,6 +75,7 @@ void AudioSource::Awake() {
   _device = &Engine::Get().GetSubsystem<AudioDevice>();
   _device->Register(this);
   _voice = _device->CreateVoice();
+  _voiceSent = {};
 }
 
 void AudioSource::OnEnable() {
@@ -97,6 +98,7 @@ void AudioSource::OnDestroy() {
 void AudioSource::DeviceLost() {
   _device = nullptr;
   _voice = 0;
+  _voiceSent = {};
   if (_stream) _stream->Forget();
   _oneShots.clear();
   _held.clear();
@@ -114,27 +116,39 @@ void AudioSource::SetClip(AudioClipPtr clip) {
 
 float AudioSource::EffectiveGain() const { return _mute ? 0.0f : _volume * _output.Gain(); }
 
-void AudioSource::ApplyVoiceSettings(unsigned voice, float volumeScale) {
+void AudioSource::ApplyVoiceSettings(unsigned voice, float volumeScale, VoiceSent &sent) {
   if (!voice) return;
-  alSourcef(voice, AL_GAIN, EffectiveGain() * volumeScale);
-  alSourcef(voice, AL_PITCH, std::max(_pitch, 0.0f));
+  const bool all = !sent.valid;
+  sent.valid = true;
+  auto setf = [&](ALenum what, float &was, float now) {
+    if (all || was != now) alSourcef(voice, what, now);
+    was = now;
+  };
+  setf(AL_GAIN, sent.gain, EffectiveGain() * volumeScale);
+  setf(AL_PITCH, sent.pitch, std::max(_pitch, 0.0f));
   const bool spatial = spatialBlend >= 0.5f;
-  alSourcei(voice, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
+  if (all || sent.relative != !spatial) alSourcei(voice, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
+  sent.relative = !spatial;
+  Vec3 p;
   if (spatial) {
-    Vec3 p = transform().position();
-    alSource3f(voice, AL_POSITION, p.x, p.y, p.z);
+    p = transform().position();
   } else {
     // A flat sound sits on a circle around the listener: pan -1 left, 1 right.
     float pan = std::clamp(stereoPan, -1.0f, 1.0f);
-    alSource3f(voice, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
+    p = {pan, 0.0f, -std::sqrt(1.0f - pan * pan)};
   }
+  if (all || !(sent.position == p)) alSource3f(voice, AL_POSITION, p.x, p.y, p.z);
+  sent.position = p;
   float ref = std::max(minDistance, 0.0001f);
-  alSourcef(voice, AL_REFERENCE_DISTANCE, ref);
-  alSourcef(voice, AL_MAX_DISTANCE, std::max(maxDistance, ref));
-  alSourcef(voice, AL_ROLLOFF_FACTOR, spatial ? 1.0f : 0.0f);
-  if (_device && _device->sourceDistanceModel())
-    alSourcei(voice, AL_DISTANCE_MODEL,
-              rolloffMode == AudioRolloffMode::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED);
+  setf(AL_REFERENCE_DISTANCE, sent.referenceDistance, ref);
+  setf(AL_MAX_DISTANCE, sent.maxDistance, std::max(maxDistance, ref));
+  setf(AL_ROLLOFF_FACTOR, sent.rolloff, spatial ? 1.0f : 0.0f);
+  if (_device && _device->sourceDistanceModel()) {
+    const int model =
+        rolloffMode == AudioRolloffMode::Linear ? AL_LINEAR_DISTANCE_CLAMPED : AL_INVERSE_DISTANCE_CLAMPED;
+    if (all || sent.distanceModel != model) alSourcei(voice, AL_DISTANCE_MODEL, model);
+    sent.distanceModel = model;
+  }
 }
 
 void AudioSource::HoldIfListenerPaused(unsigned voice) {
@@ -153,7 +167,8 @@ void AudioSource::Play() {
     if (!_stream) _stream = std::make_unique<AudioStream>();
     _boundClip = nullptr;  // the voice holds the stream's queue now
     alSourcei(_voice, AL_LOOPING, AL_FALSE);  // the stream loops in its decoder
-    ApplyVoiceSettings(_voice, 1.0f);
+    _voiceSent.valid = false;                 // a (re)started voice gets every setting
+    ApplyVoiceSettings(_voice, 1.0f, _voiceSent);
     int64_t from = std::llround(static_cast<double>(_pendingTime) * _clip->frequency());
     _pendingTime = 0;
     SeekStream(from);
@@ -167,7 +182,8 @@ void AudioSource::Play() {
     alSourcei(_voice, AL_BUFFER, static_cast<ALint>(buffer));
     _boundClip = _clip.get();
   }
-  ApplyVoiceSettings(_voice, 1.0f);
+  _voiceSent.valid = false;
+  ApplyVoiceSettings(_voice, 1.0f, _voiceSent);
   alSourcei(_voice, AL_LOOPING, _loop ? AL_TRUE : AL_FALSE);
   alSourcePlay(_voice);
   if (_pendingTime > 0) {
@@ -194,7 +210,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr &clip, float volumeScale) {
     if (static_cast<int>(_oneShots.size()) < MAX_ONE_SHOTS) {
       unsigned v = _device->CreateVoice();
       if (!v) return;
-      _oneShots.push_back({v, 1.0f, nullptr});
+      _oneShots.push_back({v, 1.0f, nullptr, {}});
       slot = &_oneShots.back();
     } else {
       slot = &_oneShots.front();  // the oldest overlapping one-shot gives way
@@ -206,7 +222,8 @@ void AudioSource::PlayOneShot(const AudioClipPtr &clip, float volumeScale) {
   slot->volumeScale = std::max(volumeScale, 0.0f);
   alSourcei(slot->voice, AL_BUFFER, static_cast<ALint>(buffer));
   alSourcei(slot->voice, AL_LOOPING, AL_FALSE);
-  ApplyVoiceSettings(slot->voice, slot->volumeScale);
+  slot->sent.valid = false;
+  ApplyVoiceSettings(slot->voice, slot->volumeScale, slot->sent);
   alSourcePlay(slot->voice);
   HoldIfListenerPaused(slot->voice);
 }
@@ -369,7 +386,7 @@ void AudioSource::ApplyListenerPause(bool paused) {
 
 void AudioSource::SyncToDevice() {
   if (!_device || !_voice) return;
-  ApplyVoiceSettings(_voice, 1.0f);
+  ApplyVoiceSettings(_voice, 1.0f, _voiceSent);
   if (Streaming() && _state == State::Playing && !(_device->paused() && !_ignoreListenerPause))
     _stream->Update(_voice, _loop);
   for (auto &o : _oneShots) {
@@ -377,7 +394,7 @@ void AudioSource::SyncToDevice() {
       o.clip.reset();  // let a finished one-shot's clip go
       continue;
     }
-    ApplyVoiceSettings(o.voice, o.volumeScale);
+    ApplyVoiceSettings(o.voice, o.volumeScale, o.sent);
   }
 }
 

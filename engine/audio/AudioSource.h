@@ -96,8 +96,16 @@ class AudioSource : public Component {
 
  private:
   enum class State { Stopped, Playing, Paused };
+  // What a voice was last told, so that a frame sends only what changed.
+  struct VoiceSent {
+    bool valid = false;  // false: send everything (a new or restarted voice)
+    float gain = 0, pitch = 0, referenceDistance = 0, maxDistance = 0, rolloff = 0;
+    bool relative = false;
+    Vec3 position;
+    int distanceModel = 0;
+  };
   AudioDevice *Device() const;
-  void ApplyVoiceSettings(unsigned voice, float volumeScale);
+  void ApplyVoiceSettings(unsigned voice, float volumeScale, VoiceSent &sent);
   void HoldIfListenerPaused(unsigned voice);
   bool AnyVoiceActive();
   float EffectiveGain() const;
@@ -118,10 +126,12 @@ class AudioSource : public Component {
   AudioDevice *_device = nullptr;
   unsigned _voice = 0;
   AudioClip *_boundClip = nullptr;  // what the voice's buffer is (held alive by _clip)
+  VoiceSent _voiceSent;
   struct OneShot {
     unsigned voice;
     float volumeScale;
     AudioClipPtr clip;
+    VoiceSent sent;
   };
   std::vector<OneShot> _oneShots;
   std::vector<unsigned> _held;  // voices held by the listener's pause

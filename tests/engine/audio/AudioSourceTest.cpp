@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioListener.h"
@@ -222,4 +223,53 @@ TEST_F(AudioSourceTest, OutputSamplesCountAtTheDevicesRate) {
   EXPECT_NEAR(src->time(), 2.5f, 1e-5);
   src->Play();
   EXPECT_EQ(src->timeSamples(), 120000);
+}
+
+// Settings reach the voice only when they change: one changed after a long
+// quiet stretch must still be heard, and the ones it depends on with it.
+TEST_F(AudioSourceTest, SettingsChangedAfterQuietFramesReachTheVoice) {
+  auto clip = Noise(8.0f);  // long enough not to wrap
+  auto *src = Source(clip);
+  src->SetLoop(true);
+  src->spatialBlend = 1;
+  src->transform().SetPosition({0, 0, -1});  // one reference distance ahead of the listener
+  src->Play();
+  auto heard = [&] {
+    Step(1);  // a gain change ramps in over one frame's mix
+    device->StartCapture();
+    Step(3);
+    return Rms(device->TakeCapture(), 100, 99999);
+  };
+  const double base = heard();
+  ASSERT_GT(base, 0.05);
+  struct Case {
+    const char *what;
+    std::function<void()> change;
+    double ratio;
+  };
+  const Case cases[] = {
+      {"moved ten times as far", [&] { src->transform().SetPosition({0, 0, -10}); }, 0.1},
+      {"reference distance as far", [&] { src->minDistance = 10; }, 1.0},
+      {"reference distance back, inaudible beyond 5 m", [&] {
+         src->minDistance = 1;
+         src->maxDistance = 5;
+         src->rolloffMode = AudioRolloffMode::Linear;
+       },
+       device->sourceDistanceModel() ? 0.0 : 0.2},
+      {"played flat again", [&] { src->spatialBlend = 0; }, 1.0},
+      {"quieter by the volume", [&] { src->SetVolume(0.4f); }, 0.4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Step(30);  // nothing changes for a while
+    c.change();
+    EXPECT_NEAR(heard() / base, c.ratio, 0.03);  // stretches of noise differ by about 1%
+  }
+  // A pitch change after a quiet stretch: the clip runs at twice the speed.
+  Step(30);
+  src->SetPitch(2);
+  Step(1);
+  const float t0 = src->time();
+  Step(30);
+  EXPECT_NEAR(src->time() - t0, 1.0f, 0.02f);
 }
