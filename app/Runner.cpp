@@ -138,8 +138,14 @@ bool Session::Start(std::string& error) {
   }
 
   // Headless runs mix into memory: no sound card is touched and every run sounds the same.
+  // Nobody listens to that mix, so it is made at the music's own rate and in mono:
+  // every voice still plays and ends on time, at under half the mixing work.
   AudioDeviceSettings audio = AudioDevice::DefaultSettings();
   audio.output = _opt.headless ? AudioOutput::Loopback : AudioOutput::Device;
+  if (_opt.headless) {
+    audio.sampleRate = 22050;
+    audio.channels = 1;
+  }
   AudioDevice::SetDefaultSettings(audio);
 
   _impl->engine = std::make_unique<Engine>();
