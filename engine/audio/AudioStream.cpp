@@ -1,6 +1,7 @@
 #include "engine/audio/AudioStream.h"
 
 #include <AL/al.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 
@@ -38,7 +39,15 @@ bool AudioStream::Start(unsigned voice, const AudioClipPtr &clip, int64_t startF
     if (alGetError() != AL_NO_ERROR) return false;
     _made = true;
   }
-  _pcm.resize(static_cast<size_t>(BUFFER_SECONDS * _clip->frequency()) * _clip->channels());
+  const size_t bufferSamples = static_cast<size_t>(BUFFER_SECONDS * _clip->frequency()) * _clip->channels();
+  _float = alIsExtensionPresent("AL_EXT_FLOAT32");
+  if (_float) {
+    _pcmFloat.resize(bufferSamples);
+    _pcm.clear();
+  } else {
+    _pcm.resize(bufferSamples);
+    _pcmFloat.clear();
+  }
   startFrame = std::clamp<int64_t>(startFrame, 0, std::max<int64_t>(0, _clip->samples() - 1));
   if (startFrame == 0 ? !stb_vorbis_seek_start(_decoder) : !stb_vorbis_seek(_decoder, static_cast<unsigned>(startFrame)))
     return false;
@@ -57,12 +66,13 @@ bool AudioStream::Start(unsigned voice, const AudioClipPtr &clip, int64_t startF
 
 int AudioStream::Fill(unsigned buffer, bool loop) {
   const int channels = _clip->channels();
-  const int want = static_cast<int>(_pcm.size()) / channels;
+  const int want = static_cast<int>(_float ? _pcmFloat.size() : _pcm.size()) / channels;
   int got = 0;
   bool wrapped = false;
   while (got < want) {
-    int n = stb_vorbis_get_samples_short_interleaved(_decoder, channels, _pcm.data() + got * channels,
-                                                     (want - got) * channels);
+    const int room = (want - got) * channels;
+    int n = _float ? stb_vorbis_get_samples_float_interleaved(_decoder, channels, _pcmFloat.data() + got * channels, room)
+                   : stb_vorbis_get_samples_short_interleaved(_decoder, channels, _pcm.data() + got * channels, room);
     if (n > 0) {
       got += n;
       _decodeFrame += n;
@@ -78,9 +88,14 @@ int AudioStream::Fill(unsigned buffer, bool loop) {
     _decodeFrame = 0;
     wrapped = true;  // a clip that gives nothing from its start would spin
   }
-  if (got > 0)
-    alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, _pcm.data(),
-                 static_cast<ALsizei>(got * channels * sizeof(int16_t)), _clip->frequency());
+  if (got > 0) {
+    if (_float)
+      alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32, _pcmFloat.data(),
+                   static_cast<ALsizei>(got * channels * sizeof(float)), _clip->frequency());
+    else
+      alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, _pcm.data(),
+                   static_cast<ALsizei>(got * channels * sizeof(int16_t)), _clip->frequency());
+  }
   return got;
 }
 

@@ -52,7 +52,11 @@ class AudioStream {
   int _queued = 0;
   int64_t _decodeFrame = 0;  // the clip frame the decoder gives next
   bool _ended = false;
-  std::vector<int16_t> _pcm;  // one buffer's worth, reused
+  // One buffer's worth, reused: floats where OpenAL takes them (the decoder
+  // makes floats, so that saves it a conversion), 16-bit samples elsewhere.
+  bool _float = false;
+  std::vector<float> _pcmFloat;
+  std::vector<int16_t> _pcm;
 };
 
 }  // namespace engine
