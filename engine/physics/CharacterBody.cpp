@@ -62,6 +62,7 @@ void CharacterBody::OnEnable() {
   _position = _prevPosition = _lastWritten = transform().position();
   _lastSafePosition = _position;
   _hasPose = true;
+  _hasWrittenPose = false;
   _resting = false;
   Collider::OnEnable();
 }
@@ -371,8 +372,13 @@ void CharacterBody::FixedStep(float dt) {
 
 void CharacterBody::WritePose(float alpha) {
   const Vec3 p = interpolate ? Lerp(_prevPosition, _position, alpha) : _position;
+  // The same pose again leaves the Transform alone: setting it would mark the
+  // whole subtree (camera, hands, held things) as moved every frame.
+  if (_hasWrittenPose && p == _writtenPose && transform().position() == _lastWritten) return;
   transform().SetPosition(p);
   _lastWritten = transform().position();
+  _writtenPose = p;
+  _hasWrittenPose = true;
 }
 
 }  // namespace engine

@@ -125,6 +125,8 @@ class CharacterBody : public Collider {
 
   PhysicsWorld* _world = nullptr;
   Vec3 _position, _prevPosition, _lastWritten;
+  Vec3 _writtenPose;  // what WritePose last asked the Transform for
+  bool _hasWrittenPose = false;
   bool _hasPose = false;
   Vec3 _velocity;
   Vec3 _movementDirection;
