@@ -58,7 +58,17 @@ float Canvas::ScaleFactorFor(Vec2 screen, Vec2 ref, float match) {
   return std::exp2(Lerp(logW, logH, Clamp01(match)));
 }
 
-float Canvas::scaleFactor() const { return ScaleFactorFor(screenSize(), _referenceResolution, _matchWidthOrHeight); }
+float Canvas::scaleFactor() const {
+  // Asked for by every rectangle's placement in every frame: worked out again
+  // only when the screen or the settings differ from the last time.
+  const Vec2 screen = screenSize();
+  if (!(screen == _scaleFor.screen) || !(_referenceResolution == _scaleFor.reference) ||
+      _matchWidthOrHeight != _scaleFor.match) {
+    _scaleFor = {screen, _referenceResolution, _matchWidthOrHeight,
+                 ScaleFactorFor(screen, _referenceResolution, _matchWidthOrHeight)};
+  }
+  return _scaleFor.scale;
+}
 
 Vec2 Canvas::screenSize() const {
   if (_screenSize.x > 0 && _screenSize.y > 0) return _screenSize;

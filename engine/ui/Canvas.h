@@ -67,6 +67,12 @@ class Canvas : public Component {
   float _matchWidthOrHeight = 0.5f;
   int _sortingOrder = 0;
   Vec2 _screenSize;
+  struct ScaleFor {
+    Vec2 screen{-1, -1}, reference;
+    float match = -1;
+    float scale = 1;
+  };
+  mutable ScaleFor _scaleFor;  // the last scale worked out and what it was for
 };
 
 }  // namespace engine

@@ -196,6 +196,16 @@ TEST_F(CanvasLayoutTest, NestedElementsLandInScreenPixelsAtHalfScale) {
   engine.input().SetScreenSize({1920, 1080});
   Frame();
   ExpectRect(bar->screenRect(), {1510, 870, 380, 80}, "bar after the resize");
+  // The scale follows the canvas's own settings as soon as they change.
+  auto* canvas = Get<Canvas>("Canvas");
+  EXPECT_NEAR(canvas->scaleFactor(), 1.0f, 1e-5f);
+  canvas->SetReferenceResolution({960, 540});
+  EXPECT_NEAR(canvas->scaleFactor(), 2.0f, 1e-5f);
+  canvas->SetReferenceResolution({1920, 540});
+  canvas->SetMatchWidthOrHeight(1);  // the height alone counts
+  EXPECT_NEAR(canvas->scaleFactor(), 2.0f, 1e-5f);
+  canvas->SetMatchWidthOrHeight(0);  // the width alone counts
+  EXPECT_NEAR(canvas->scaleFactor(), 1.0f, 1e-5f);
 }
 
 TEST_F(CanvasLayoutTest, RotationAndScaleTurnAroundThePivot) {
