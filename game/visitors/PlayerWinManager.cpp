@@ -89,10 +89,18 @@ Sequence PlayerWinManager::TimerEnable() {
   const double start = _timer;
   _elapsed = 0;
   double lastSave = 0;
+  long shownSecond = -1;  // the whole second the text shows (-1: not shown)
   for (;;) {
     _elapsed += Time::deltaTime();
     _timer = static_cast<float>(start - _elapsed);
-    if (_calendar && _calendar->isShow() && _text) _text->SetText(FormatRemaining(_timer));
+    // The text changes once a second: it is formatted only then, or when the calendar comes back.
+    if (_calendar && _calendar->isShow() && _text) {
+      const long second = _timer > 0 ? static_cast<long>(_timer) : 0;
+      if (second != shownSecond) _text->SetText(FormatRemaining(_timer));
+      shownSecond = second;
+    } else {
+      shownSecond = -1;
+    }
     // The night is won in the frame that uses up its time.
     if (start - _elapsed <= 0) break;
     // A kill or a crash loses at most this much of the night.
