@@ -35,6 +35,7 @@
 #include "engine/render/RenderTargetIds.h"
 #include "engine/render/ScreenEffect.h"
 #include "engine/render/SkinnedModelRenderer.h"
+#include "engine/render/StaticBatches.h"
 #include "engine/data/ModelCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Engine.h"
@@ -87,8 +88,9 @@ struct Hash {
 };
 
 struct DrawItem {
-  MeshRenderer* renderer;
+  MeshRenderer* renderer;  // what is drawn, or for a merged set the member whose look it has
   float distance;
+  StaticBatch* batch = nullptr;
 };
 
 // A vertex buffer refilled every frame: the first write of a frame orphans
@@ -197,6 +199,7 @@ struct Renderer::Impl {
   GLuint emptyVao = 0;
   Stats stats;
   LightPickTable lightTable;
+  StaticBatches batches;
   const Scene* lastScene = nullptr;
   bool sceneStart = true;  // the first frame drawn of the active scene
 
@@ -207,7 +210,7 @@ struct Renderer::Impl {
   std::vector<DrawItem> opaque, transparent;
   std::vector<Light*> shadowCandidates;
   std::vector<MeshRenderer*> keptCasters, liveCasters;
-  std::vector<const DrawItem*> outlineParts;
+  std::vector<MeshRenderer*> outlineParts;
   std::vector<ParticleEmitter*> emitters;
   std::vector<const Particle*> particles;
   std::vector<DynVertex> dynVertices;
@@ -261,6 +264,22 @@ struct Renderer::Impl {
     return *m;
   }
 
+  GlMesh& MeshOf(StaticBatch& b) {
+    if (!b.gpu) b.gpu = std::make_unique<GlMesh>();
+    if (b.gpuVersion != b.version) {
+      b.gpu->Upload(b.merged);
+      b.gpuVersion = b.version;
+    }
+    return *b.gpu;
+  }
+
+  // What a draw item draws, and the matrix it is drawn at.
+  GlMesh& MeshOf(const DrawItem& d) { return d.batch ? MeshOf(*d.batch) : MeshOf(*d.renderer); }
+  static const Mat4& ModelOf(const DrawItem& d) {
+    static const Mat4 identity = Mat4::Identity();  // a merged set is in world space already
+    return d.batch ? identity : d.renderer->frameCache.model;
+  }
+
   static bool IsTargetName(const std::string& texture) { return texture.compare(0, RT_PREFIX.size(), RT_PREFIX) == 0; }
   static std::string_view TargetOf(const std::string& texture) {
     return std::string_view(texture).substr(RT_PREFIX.size());
@@ -310,6 +329,7 @@ struct Renderer::Impl {
       c.bounds = r->localBounds().Transformed(model);
       if (IsTargetName(r->material.texture)) screens.push_back(r);
     }
+    batches.Update(MeshRenderer::activeRenderers(), lightTable, STILL_FRAMES_FOR_STATIC, sceneStart);
     for (SkinnedModelRenderer* r : SkinnedModelRenderer::activeRenderers()) {
       SkinnedModelRenderer::FrameCache& c = r->frameCache;
       c.model = r->transform().localToWorldMatrix();
@@ -372,17 +392,19 @@ struct Renderer::Impl {
     stats.maxLightsOnOneMesh = std::max(stats.maxLightsOnOneMesh, n);
   }
 
-  void DrawMesh(MeshRenderer& r, float time) {
+  void DrawMesh(const DrawItem& d, float time) {
+    MeshRenderer& r = *d.renderer;
     const Material& m = r.material;
     const MeshRenderer::FrameCache& cache = r.frameCache;
+    const Mat4& modelMatrix = ModelOf(d);
     int order[MAX_LIGHTS];
     int n = 0, mask = 0;
     if (!m.unlit) n = PickLights(r.frameCache.lights, cache.bounds, r.gameObject().layer, order, mask);
     const MeshProgram& p = meshPrograms[m.unlit ? 4 : static_cast<size_t>(mask)];
     UseMesh(p);
 
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, cache.model.m);
-    auto nm = NormalMatrix(cache.model);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, modelMatrix.m);
+    auto nm = NormalMatrix(modelMatrix);
     glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm.data());
     Vec2 off = m.mainTextureOffset + m.uvScroll * time;
     glUniform4f(p.uv, m.mainTextureScale.x, m.mainTextureScale.y, off.x, off.y);
@@ -406,8 +428,14 @@ struct Renderer::Impl {
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
-    MeshOf(r).Draw();
-    ++stats.meshesDrawn;
+    MeshOf(d).Draw();
+    ++stats.meshCalls;
+    if (d.batch) {
+      stats.meshesDrawn += static_cast<int>(d.batch->members.size());
+      ++stats.batches;
+    } else {
+      ++stats.meshesDrawn;
+    }
   }
 
   // A skinned model: its pose's joints, then each shown primitive with its material.
@@ -704,18 +732,23 @@ struct Renderer::Impl {
       outlineParts.clear();
       Bounds all;
       bool first = true;
-      for (const DrawItem& d : visible)
-        if (d.renderer->transform().IsChildOf(&o->transform())) {
-          outlineParts.push_back(&d);
-          const Bounds& b = d.renderer->frameCache.bounds;
-          if (first)
-            all = b;
-          else {
-            all.Encapsulate(b.min());
-            all.Encapsulate(b.max());
-          }
-          first = false;
+      auto consider = [&](MeshRenderer* r) {
+        if (!r->transform().IsChildOf(&o->transform())) return;
+        outlineParts.push_back(r);
+        const Bounds& b = r->frameCache.bounds;
+        if (first)
+          all = b;
+        else {
+          all.Encapsulate(b.min());
+          all.Encapsulate(b.max());
         }
+        first = false;
+      };
+      for (const DrawItem& d : visible)
+        if (d.batch)
+          for (MeshRenderer* r : d.batch->members) consider(r);
+        else
+          consider(d.renderer);
       if (outlineParts.empty()) continue;
       outline.Set("uCentre", all.center);
       glClear(GL_STENCIL_BUFFER_BIT);
@@ -725,9 +758,9 @@ struct Renderer::Impl {
       glStencilFunc(GL_ALWAYS, 1, 0xFF);
       glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
       outline.Set("uWidth", 0.0f);
-      for (const DrawItem* d : outlineParts) {
-        outline.Set("uModel", d->renderer->frameCache.model);
-        MeshOf(*d->renderer).Draw();
+      for (MeshRenderer* r : outlineParts) {
+        outline.Set("uModel", r->frameCache.model);
+        MeshOf(*r).Draw();
       }
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       glEnable(GL_DEPTH_TEST);
@@ -735,9 +768,9 @@ struct Renderer::Impl {
       glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
       outline.Set("uWidth", o->width * static_cast<float>(viewportH) / 720.0f);
       outline.Set("uColor", o->color);
-      for (const DrawItem* d : outlineParts) {
-        outline.Set("uModel", d->renderer->frameCache.model);
-        MeshOf(*d->renderer).Draw();
+      for (MeshRenderer* r : outlineParts) {
+        outline.Set("uModel", r->frameCache.model);
+        MeshOf(*r).Draw();
       }
       ++stats.outlines;
     }
@@ -1024,6 +1057,7 @@ struct Renderer::Impl {
     opaque.clear();
     transparent.clear();
     for (MeshRenderer* r : MeshRenderer::activeRenderers()) {
+      if (r->frameCache.batch) continue;  // drawn with its set below
       if (!LayerMask::Contains(cam.cullingMask, r->gameObject().layer)) continue;
       const Bounds& b = r->frameCache.bounds;
       if (!frustum.Intersects(b)) {
@@ -1032,6 +1066,15 @@ struct Renderer::Impl {
       }
       DrawItem item{r, Distance(b.center, eye)};
       (IsTransparent(r->material) ? transparent : opaque).push_back(item);
+    }
+    for (StaticBatch* b : batches.batches()) {
+      if (!LayerMask::Contains(cam.cullingMask, b->layer)) continue;
+      if (!frustum.Intersects(b->bounds)) {
+        stats.meshesCulled += static_cast<int>(b->members.size());
+        continue;
+      }
+      // Nearest point, not centre: a set spreads wide, and what is near draws first.
+      opaque.push_back({&b->look(), b->bounds.Distance(eye), b});
     }
     std::sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
     std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
@@ -1062,8 +1105,8 @@ struct Renderer::Impl {
           glDisable(GL_CULL_FACE);
         else
           glEnable(GL_CULL_FACE);
-        depth.Set("uModel", d.renderer->frameCache.model);
-        MeshOf(*d.renderer).Draw();
+        depth.Set("uModel", ModelOf(d));
+        MeshOf(d).Draw();
       }
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
@@ -1076,7 +1119,7 @@ struct Renderer::Impl {
     }
     SetMeshFrameUniforms(rs);
     BindShadowMaps();
-    for (const DrawItem& d : opaque) DrawMesh(*d.renderer, time);
+    for (const DrawItem& d : opaque) DrawMesh(d, time);
     for (SkinnedModelRenderer* r : skinnedVisible) DrawSkinned(*r);
 
     DrawOutlines(opaque);
@@ -1086,7 +1129,7 @@ struct Renderer::Impl {
     glDepthMask(GL_FALSE);
     for (const DrawItem& d : transparent) {
       glBlendFunc(GL_SRC_ALPHA, d.renderer->material.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-      DrawMesh(*d.renderer, time);
+      DrawMesh(d, time);
     }
     glDisable(GL_CULL_FACE);
     DrawLines(cam, rs, time);

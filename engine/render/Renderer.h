@@ -60,7 +60,9 @@ class Renderer : public Subsystem {
 
   struct Stats {
     int cameras = 0;
-    int meshesDrawn = 0;
+    int meshesDrawn = 0;          // renderers drawn (a merged set counts each member)
+    int batches = 0;              // merged sets of still meshes drawn, one call each
+    int meshCalls = 0;            // draw calls of lit and unlit meshes (sets and lone meshes)
     int meshesCulled = 0;
     int particles = 0;
     int lines = 0;

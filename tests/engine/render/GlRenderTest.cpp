@@ -500,6 +500,72 @@ TEST_F(GlRender, ShadowsOfStillThingsAreKeptAndRedrawnWhenALightOrACasterMoves) 
   EXPECT_GT(px(beside), lit * 3 / 4);
 }
 
+// Three red boxes that keep still are drawn as one merged set; each change to
+// one of them shows in the very frame it happens, and they merge again later.
+TEST_F(GlRender, StillLookAlikeMeshesDrawAsOneSetAndEveryChangeShowsAtOnce) {
+  NightScene();
+  scene->renderSettings.fog = false;
+  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.5f, 0.5f, 0.5f, 1});
+  const Color red{0.9f, 0.1f, 0.1f, 1};
+  MeshRenderer* boxes[3];
+  for (int i = 0; i < 3; ++i)
+    boxes[i] = Mesh("Box" + std::to_string(i), PrimitiveType::Box, {-1.5f + 1.5f * i, 0.5f, 0}, {1, 1, 1}, red);
+  Camera* cam = MainCamera({0, 3, 6}, {-30, 0, 0});
+  PointLight({0, 3, 2}, 3, 12, {1, 1, 1, 1});
+  Renderer& r = engine->GetSubsystem<Renderer>();
+  auto at = [&](Vec3 world) {
+    Vec3 p = cam->WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  auto isRed = [](Rgb p) { return p.r > 40 && p.r > 3 * p.g; };
+  auto isFloor = [](Rgb p) { return p.r > 20 && std::abs(p.r - p.g) < 12; };
+  auto top = [](Vec3 place) { return Vec3{place.x, 1.0f, place.z}; };
+  const Vec3 places[3] = {{-1.5f, 0, 0}, {0, 0, 0}, {1.5f, 0, 0}};
+
+  Frame();
+  EXPECT_EQ(r.stats().batches, 1) << "what the scene starts with is still: the boxes are one set";
+  EXPECT_EQ(r.stats().meshCalls, 2) << "the set and the floor";
+  EXPECT_EQ(r.stats().meshesDrawn, 4);
+  for (const Vec3& p : places) EXPECT_TRUE(isRed(at(top(p))));
+
+  // Moved: it leaves the set in that frame and is drawn where it is now.
+  const Vec3 moved{1.5f, 0.5f, -2};
+  boxes[2]->transform().SetLocalPosition(moved);
+  Frame();
+  EXPECT_TRUE(isFloor(at({1.5f, 0.02f, 0.4f}))) << "nothing is left where it stood";
+  EXPECT_TRUE(isRed(at(top(moved))));
+  EXPECT_EQ(r.stats().batches, 1) << "the other two stay merged";
+  EXPECT_EQ(r.stats().meshCalls, 3);
+
+  // Switched off, and another recoloured: both show at once; a lone box is no set.
+  boxes[1]->SetEnabled(false);
+  boxes[0]->material.color = {0.1f, 0.8f, 0.1f, 1};
+  Frame();
+  EXPECT_TRUE(isFloor(at({0, 0.02f, 0.4f})));
+  Rgb green = at(top(places[0]));
+  EXPECT_GT(green.g, 2 * green.r) << "the new colour";
+  EXPECT_EQ(r.stats().batches, 0);
+
+  // Back on, and after keeping still long enough the moved box joins the other red one again.
+  boxes[1]->SetEnabled(true);
+  for (int i = 0; i < Renderer::STILL_FRAMES_FOR_STATIC + 1; ++i) Frame();
+  EXPECT_EQ(r.stats().batches, 1);
+  EXPECT_EQ(r.stats().meshCalls, 3) << "the red pair, the green box and the floor";
+  EXPECT_TRUE(isRed(at(top(places[1]))));
+  EXPECT_TRUE(isRed(at(top(moved)))) << "merged where it stands now";
+  EXPECT_TRUE(isFloor(at({1.5f, 0.02f, 0.4f})));
+
+  // Looking away culls the whole set; looking back draws it again.
+  cam->transform().SetLocalEulerAngles({-30, 180, 0});
+  Frame();
+  EXPECT_EQ(r.stats().batches, 0);
+  EXPECT_GE(r.stats().meshesCulled, 2);
+  cam->transform().SetLocalEulerAngles({-30, 0, 0});
+  Frame();
+  EXPECT_EQ(r.stats().batches, 1);
+  EXPECT_TRUE(isRed(at(top(places[1]))));
+}
+
 TEST_F(GlRender, SkinnedModelDrawsLitMovesWithItsClipAndCastsAShadow) {
   scene->renderSettings.ambient = {0.02f, 0.02f, 0.02f, 1};
   Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.6f, 0.6f, 0.6f, 1});
