@@ -120,6 +120,14 @@ double CpuMs() {
   return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
+// This thread's alone: the game's own work and the driver's part of it that
+// runs on the calling thread (vertices, triangle setup), not its drawing threads.
+double ThreadCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void Report(const std::map<std::string, double>& values) {
@@ -250,7 +258,7 @@ int RunGame(const Args& a, bool headless, bool film = true) {
       for (size_t i = 0; i < firstFrames.size(); ++i) std::printf("first frame %zu: %.2f ms\n", i, firstFrames[i]);
     std::vector<double> times;
     long long allocBefore = g_allocations.load();
-    double cpu0 = CpuMs();
+    double cpu0 = CpuMs(), thread0 = ThreadCpuMs();
     double meshes = 0, casters = 0, redraws = 0, lightsMax = 0, cameras = 0;
     for (int i = 0; i < a.frames; ++i) {
       times.push_back(step().second);
@@ -270,10 +278,12 @@ int RunGame(const Args& a, bool headless, bool film = true) {
     }
     long long allocs = g_allocations.load() - allocBefore;
     double cpu = (CpuMs() - cpu0) / a.frames;
+    double threadCpu = (ThreadCpuMs() - thread0) / a.frames;
     double median = Median(times);
     std::map<std::string, double> r{
         {"median_ms", median},
         {"cpu_ms_per_frame", cpu},
+        {"main_thread_cpu_ms_per_frame", threadCpu},
         {"worst_ms", *std::max_element(times.begin(), times.end())},
         {"first_worst_ms", firstFrames.empty() ? 0 : *std::max_element(firstFrames.begin(), firstFrames.end())},
         {"allocs_per_frame", static_cast<double>(allocs) / a.frames},
@@ -367,6 +377,7 @@ int RunParent(const char* self, const Args& a) {
     figures["allocations per frame, headless"].push_back(headless["allocs_per_frame"]);
     figures["peak memory headless-bare (MB)"].push_back((headless["peak_kb"] - bare["peak_kb"]) / 1024.0);
     figures["bare median (ms)"].push_back(bare["median_ms"]);
+    figures["game main thread processor ms/frame"].push_back(game["main_thread_cpu_ms_per_frame"]);
     for (const char* k : {"meshes_per_frame", "shadow_casters_per_frame", "shadow_redraws", "cameras_per_frame",
                           "max_lights_on_a_draw"})
       figures[std::string("renderer: ") + k].push_back(game[k]);

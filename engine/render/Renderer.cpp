@@ -183,7 +183,7 @@ struct Renderer::Impl {
   GlProgram skinnedDepth;
   GlSkinnedModels skinnedModels;
   std::array<MeshProgram*, 9> allMeshPrograms{};
-  std::vector<SkinnedModelRenderer*> skinnedVisible, skinnedCasters;
+  std::vector<SkinnedModelRenderer*> skinnedVisible, skinnedCasters, keptSkinned;
   const MeshProgram* currentMesh = nullptr;
   GlProgram outline, billboard, effect, ui, depth;
   PostPass post;
@@ -334,6 +334,22 @@ struct Renderer::Impl {
       SkinnedModelRenderer::FrameCache& c = r->frameCache;
       c.model = r->transform().localToWorldMatrix();
       c.bounds = r->loadedModel() ? r->PosedBounds().Transformed(c.model) : Bounds{};
+      // A model holding one pose (a creature waiting in its stage) throws the
+      // same shadow every frame: like a still mesh, it can join the kept map.
+      Hash pose;
+      pose.Add(r->loadedModel());
+      pose.Add(c.model.m);
+      const std::vector<int>& shown = r->shownMeshes();
+      pose.Add(shown.data(), shown.size() * sizeof(int));
+      if (r->loadedModel())
+        for (const Mat4& j : r->JointMatrices()) pose.Add(j.m);
+      if (c.stillFrames < 0)
+        c.stillFrames = sceneStart ? STILL_FRAMES_FOR_STATIC : 0;
+      else if (pose.h == c.pose)
+        c.stillFrames = std::min(c.stillFrames + 1, 1 << 30);
+      else
+        c.stillFrames = 0;
+      c.pose = pose.h;
     }
   }
 
@@ -626,12 +642,20 @@ struct Renderer::Impl {
           liveCasters.push_back(r);
         }
       }
-      // Skinned models move with their clips: always among the live casters.
+      // Skinned models that keep one pose are kept like still meshes; those playing a clip are live.
       skinnedCasters.clear();
+      keptSkinned.clear();
       for (SkinnedModelRenderer* r : SkinnedModelRenderer::activeRenderers())
         if (r->castShadows && r->loadedModel() && LayerMask::Contains(l.cullingMask, r->gameObject().layer) &&
-            f.Intersects(r->frameCache.bounds))
-          skinnedCasters.push_back(r);
+            f.Intersects(r->frameCache.bounds)) {
+          if (r->frameCache.stillFrames >= STILL_FRAMES_FOR_STATIC) {
+            keptSkinned.push_back(r);
+            signature.Add(r);
+            signature.Add(r->frameCache.pose);
+          } else {
+            skinnedCasters.push_back(r);
+          }
+        }
       bool anyLive = !liveCasters.empty() || !skinnedCasters.empty();
       bool redrawKept = !m.keptValid || signature.h != m.keptSignature;
       if (!redrawKept && !anyLive) continue;
@@ -653,6 +677,15 @@ struct Renderer::Impl {
         glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawCasters(keptCasters);
+        if (!keptSkinned.empty()) {
+          skinnedDepth.Use();
+          skinnedDepth.Set("uViewProj", vp);
+          for (SkinnedModelRenderer* r : keptSkinned) {
+            DrawSkinnedDepth(*r, false);
+            ++stats.shadowCasters;
+          }
+          depth.Use();
+        }
         m.keptSignature = signature.h;
         m.keptValid = true;
         m.liveStale = true;

@@ -1,6 +1,7 @@
 #include "engine/render/StaticBatches.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "engine/render/LightPickTable.h"
@@ -50,6 +51,12 @@ uint64_t LookKey(MeshRenderer& r, LightPickTable& lights) {
   h.Add(m.texture.data(), m.texture.size());
   int layer = r.gameObject().layer;
   h.Add(layer);
+  // Sets stay within a patch of ground, so that a camera's view can still drop
+  // what lies far outside it.
+  const Vec3& c = r.frameCache.bounds.center;
+  int cell[2] = {static_cast<int>(std::floor(c.x / StaticBatches::CELL_SIZE)),
+                 static_cast<int>(std::floor(c.z / StaticBatches::CELL_SIZE))};
+  h.Add(cell);
   if (const ModelMeshEntry* e = r.modelEntry()) {
     h.Add(e->baseColor);
     h.Add(e->image);

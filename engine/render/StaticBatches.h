@@ -1,7 +1,7 @@
 #pragma once
 // Still meshes that look alike, drawn as one. Opaque meshes that have kept
 // still for a while and share their material, layer and lights (the same
-// picks of the LightPickTable) are merged once, in world space, into one
+// picks of the LightPickTable), and stand near each other, are merged once, in world space, into one
 // vertex list per such set, which the renderer draws with one call instead of
 // one per mesh. A member that moves, changes its look or its lights, or is
 // switched off leaves its set in that very frame (the set is merged again
@@ -48,6 +48,8 @@ class StaticBatches {
   static constexpr int STEADY_FRAMES = 30;
   // A set holds at most this many vertices (16-bit indices); the rest draw alone.
   static constexpr size_t MAX_VERTICES = 65535;
+  // Members of one set have their centres in one square of this side (metres).
+  static constexpr float CELL_SIZE = 8.0f;
 
   // Once a frame, once each renderer's frame cache holds this frame's matrix,
   // box and still frames and the light table has read this frame's lights.

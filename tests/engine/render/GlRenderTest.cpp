@@ -636,3 +636,54 @@ TEST_F(GlRender, SkinnedModelDrawsLitMovesWithItsClipAndCastsAShadow) {
   EXPECT_GE(st.meshesCulled, 1);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// A model holding one pose (a creature waiting in its stage) throws its shadow
+// from the kept map, drawn once; as soon as it moves it is drawn afresh again.
+TEST_F(GlRender, SkinnedModelHoldingAPoseKeepsItsShadowInTheKeptMapUntilItMoves) {
+  scene->renderSettings.ambient = {0.02f, 0.02f, 0.02f, 1};
+  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.6f, 0.6f, 0.6f, 1});
+  SceneObject* figure = Object("Figure", {0, 0, 0});
+  figure->SetActive(false);
+  auto* model = figure->AddComponent<SkinnedModelRenderer>();
+  model->model = "models/door_creature.glb";
+  model->clip = "Idle";
+  model->speed = 0;  // holds the clip's first pose
+  figure->SetActive(true);
+  ASSERT_NE(model->loadedModel(), nullptr);
+  MainCamera({0, 1.4f, -4.5f}, {0, 180, 0});
+  auto* spot = SpotLight("Spot", {0, 4, -2}, {-60, 180, 0}, 70, 5, 12);
+  spot->color = {1, 1, 1, 1};
+  Renderer& r = engine->GetSubsystem<Renderer>();
+  auto picture = [&] {
+    std::vector<unsigned char> v(static_cast<size_t>(W) * H * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, v.data());
+    return v;
+  };
+  auto darker = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+      if ((a[i] + a[i + 1] + a[i + 2]) - (b[i] + b[i + 1] + b[i + 2]) > 30) ++n;
+    return n;
+  };
+
+  Frame();
+  std::vector<unsigned char> unshadowed = picture();
+  spot->shadows = true;
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 1);
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 0);
+  EXPECT_EQ(r.stats().shadowCasters, 0) << "a held pose is not drawn again";
+  EXPECT_GT(darker(unshadowed, picture()), 150) << "its shadow comes from the kept map";
+
+  model->speed = 1;
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 1) << "the kept map lets it go";
+  EXPECT_GE(r.stats().shadowCasters, 2) << "the floor into the kept map, the moving figure into the live one";
+  EXPECT_GT(darker(unshadowed, picture()), 150) << "the shadow stays with it";
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 0);
+  EXPECT_EQ(r.stats().shadowCasters, 1) << "only the figure, each frame it moves";
+}
