@@ -52,10 +52,11 @@ uint64_t LookKey(MeshRenderer& r, LightPickTable& lights) {
   int layer = r.gameObject().layer;
   h.Add(layer);
   // Sets stay within a patch of ground, so that a camera's view can still drop
-  // what lies far outside it.
+  // what lies far outside it. The squares are centred on the origin, where a
+  // scene is built around its middle.
   const Vec3& c = r.frameCache.bounds.center;
-  int cell[2] = {static_cast<int>(std::floor(c.x / StaticBatches::CELL_SIZE)),
-                 static_cast<int>(std::floor(c.z / StaticBatches::CELL_SIZE))};
+  const float size = StaticBatches::CELL_SIZE;
+  int cell[2] = {static_cast<int>(std::floor(c.x / size + 0.5f)), static_cast<int>(std::floor(c.z / size + 0.5f))};
   h.Add(cell);
   if (const ModelMeshEntry* e = r.modelEntry()) {
     h.Add(e->baseColor);

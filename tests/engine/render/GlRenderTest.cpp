@@ -529,7 +529,7 @@ TEST_F(GlRender, StillLookAlikeMeshesDrawAsOneSetAndEveryChangeShowsAtOnce) {
   for (const Vec3& p : places) EXPECT_TRUE(isRed(at(top(p))));
 
   // Moved: it leaves the set in that frame and is drawn where it is now.
-  const Vec3 moved{1.5f, 0.5f, -2};
+  const Vec3 moved{2.5f, 0.5f, 2};  // near enough to merge with the others again
   boxes[2]->transform().SetLocalPosition(moved);
   Frame();
   EXPECT_TRUE(isFloor(at({1.5f, 0.02f, 0.4f}))) << "nothing is left where it stood";
