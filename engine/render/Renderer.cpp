@@ -87,10 +87,17 @@ struct Hash {
   }
 };
 
+// What a lit draw switches: the shader form and the texture.
+struct DrawState {
+  int form = 0;
+  unsigned texture = 0;
+};
+
 struct DrawItem {
   MeshRenderer* renderer;  // what is drawn, or for a merged set the member whose look it has
   float distance;
   StaticBatch* batch = nullptr;
+  DrawState state;
 };
 
 // A vertex buffer refilled every frame: the first write of a frame orphans
@@ -406,6 +413,24 @@ struct Renderer::Impl {
     }
     glUniform1i(p.lightCount, n);
     stats.maxLightsOnOneMesh = std::max(stats.maxLightsOnOneMesh, n);
+  }
+
+  // The shader form and texture a renderer's draw uses (as DrawMesh picks them).
+  DrawState StateOf(MeshRenderer& r) {
+    const Material& m = r.material;
+    DrawState s;
+    if (m.unlit) {
+      s.form = 4;
+    } else {
+      int order[MAX_LIGHTS];
+      PickLights(r.frameCache.lights, r.frameCache.bounds, r.gameObject().layer, order, s.form);
+    }
+    const ModelMeshEntry* model = r.modelEntry();
+    if (model && m.texture.empty() && model->image)
+      s.texture = textures.Rgba(model->imageKey, model->image->width, model->image->height, model->image->rgba.data());
+    else
+      s.texture = MaterialTexture(m.texture);
+    return s;
   }
 
   void DrawMesh(const DrawItem& d, float time) {
@@ -1152,6 +1177,14 @@ struct Renderer::Impl {
     }
     SetMeshFrameUniforms(rs);
     BindShadowMaps();
+    // The depth is all there now, so each pixel is shaded once whatever the
+    // order: draw by shader form and texture, which the driver switches least.
+    for (DrawItem& d : opaque) d.state = StateOf(*d.renderer);
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.state.form != b.state.form) return a.state.form < b.state.form;
+      if (a.state.texture != b.state.texture) return a.state.texture < b.state.texture;
+      return a.distance < b.distance;
+    });
     for (const DrawItem& d : opaque) DrawMesh(d, time);
     for (SkinnedModelRenderer* r : skinnedVisible) DrawSkinned(*r);
 
