@@ -98,6 +98,7 @@ struct DrawItem {
   float distance;
   StaticBatch* batch = nullptr;
   DrawState state;
+  int detail = 0;  // of a round primitive: coarser where it shows small (MeshData::Primitive)
 };
 
 // A vertex buffer refilled every frame: the first write of a frame orphans
@@ -196,7 +197,7 @@ struct Renderer::Impl {
   PostPass post;
   std::array<ShadowMap, MAX_SHADOWS> shadows;
   GLuint noShadow = 0;  // 1x1 depth texture bound where no map is in use
-  std::array<std::unique_ptr<GlMesh>, 8> meshes;
+  std::array<std::array<std::unique_ptr<GlMesh>, 8>, 3> meshes;  // by detail, then type
   std::unordered_map<const MeshData*, std::unique_ptr<GlMesh>> modelMeshes;  // uploaded once each
   GlMesh noMesh;  // draws nothing: a model that cannot be had
   TextureCache textures;
@@ -249,13 +250,25 @@ struct Renderer::Impl {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
   }
 
-  GlMesh& Mesh(PrimitiveType t) {
-    auto& m = meshes.at(static_cast<size_t>(t));
+  GlMesh& Mesh(PrimitiveType t, int detail = 0) {
+    auto& m = meshes.at(static_cast<size_t>(detail)).at(static_cast<size_t>(t));
     if (!m) {
       m = std::make_unique<GlMesh>();
-      m->Upload(MeshRenderer::SharedMesh(t));
+      m->Upload(detail ? MeshData::Primitive(t, detail) : MeshRenderer::SharedMesh(t));
     }
     return *m;
+  }
+
+  // How coarse a round primitive may be drawn: by the size it shows at, so
+  // that its outline moves by well under a pixel. Pixels a metre spans at a
+  // distance of one metre: `pixelsPerUnit` (0: no coarser forms).
+  static int DetailFor(const MeshRenderer& r, Vec3 eye, float pixelsPerUnit) {
+    if (pixelsPerUnit <= 0 || !r.model.empty() || !MeshData::HasCoarserDetail(r.mesh)) return 0;
+    const Bounds& b = r.frameCache.bounds;
+    float radius = b.extents.Length(), distance = Distance(b.center, eye);
+    if (distance <= radius * 2) return 0;
+    float pixels = 2 * radius * pixelsPerUnit / distance;
+    return pixels < 10 ? 2 : pixels < 48 ? 1 : 0;
   }
 
   // What a renderer draws: its model's mesh, or its primitive.
@@ -281,7 +294,10 @@ struct Renderer::Impl {
   }
 
   // What a draw item draws, and the matrix it is drawn at.
-  GlMesh& MeshOf(const DrawItem& d) { return d.batch ? MeshOf(*d.batch) : MeshOf(*d.renderer); }
+  GlMesh& MeshOf(const DrawItem& d) {
+    if (d.batch) return MeshOf(*d.batch);
+    return d.detail ? Mesh(d.renderer->mesh, d.detail) : MeshOf(*d.renderer);
+  }
   static const Mat4& ModelOf(const DrawItem& d) {
     static const Mat4 identity = Mat4::Identity();  // a merged set is in world space already
     return d.batch ? identity : d.renderer->frameCache.model;
@@ -1111,6 +1127,9 @@ struct Renderer::Impl {
     camRight = rot * Vec3::Right();
     camUp = rot * Vec3::Up();
     Frustum frustum = Frustum::FromMatrix(viewProj);
+    Mat4 projection = cam.projectionMatrix(aspect);
+    bool perspective = projection(3, 3) == 0;
+    float pixelsPerUnit = perspective ? 0.5f * static_cast<float>(h) * projection(1, 1) : 0.0f;
 
     opaque.clear();
     transparent.clear();
@@ -1123,6 +1142,7 @@ struct Renderer::Impl {
         continue;
       }
       DrawItem item{r, Distance(b.center, eye)};
+      item.detail = DetailFor(*r, eye, pixelsPerUnit);
       (IsTransparent(r->material) ? transparent : opaque).push_back(item);
     }
     for (StaticBatch* b : batches.batches()) {
