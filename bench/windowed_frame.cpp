@@ -13,6 +13,9 @@
 //   allocations      C++ heap allocations per frame of steady play (and the
 //                    same run headless, which draws nothing: the difference is
 //                    the drawing's)
+//   main thread      the game's processor time a frame on its own thread: its
+//                    work and the driver's part there (vertices, triangle
+//                    setup); the driver's drawing threads are not in it
 //   peak memory      game peak resident size minus the bare program's
 //   growth           resident size at the end of a long run minus after its
 //                    first minute (only with --long-seconds)
@@ -27,6 +30,7 @@
 //                                            also prints each first frame's time
 //   bench_windowed_frame --role game --show-frames 1   the same with each steady
 //                                            frame's time and renderer counts
+//                                            (meshes, draw calls, merged sets)
 // Set SDL_VIDEODRIVER=offscreen where there is no X server (or run it under
 // xvfb-run for the window path).
 #include <GLES3/gl3.h>
