@@ -269,8 +269,9 @@ int RunGame(const Args& a, bool headless, bool film = true) {
       if (auto* r = e.FindSubsystem<engine::Renderer>()) {
         const auto& st = r->stats();
         if (a.showFrames)
-          std::printf("frame %d: %.2f ms, meshes %d (%d calls, %d of them merged sets), shadow redraws %d, cameras %d, game time %.3f s\n",
+          std::printf("frame %d: %.2f ms, meshes %d (%d calls, %d of them merged sets, %d triangles), shadow redraws %d, cameras %d, game time %.3f s\n",
                       i, times.back(), static_cast<int>(st.meshesDrawn), static_cast<int>(st.meshCalls), static_cast<int>(st.batches),
+                      static_cast<int>(st.meshTriangles),
                       static_cast<int>(st.shadowMapsRedrawn),
                       static_cast<int>(st.cameras), e.time().time);
         meshes += st.meshesDrawn;

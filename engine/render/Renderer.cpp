@@ -284,18 +284,21 @@ struct Renderer::Impl {
     return *m;
   }
 
-  GlMesh& MeshOf(StaticBatch& b) {
-    if (!b.gpu) b.gpu = std::make_unique<GlMesh>();
-    if (b.gpuVersion != b.version) {
-      b.gpu->Upload(b.merged);
-      b.gpuVersion = b.version;
+  GlMesh& MeshOf(StaticBatch& b, int detail = 0) {
+    bool coarse = detail > 0 && !b.mergedCoarse.indices.empty();
+    std::unique_ptr<GlMesh>& gpu = coarse ? b.gpuCoarse : b.gpu;
+    uint64_t& version = coarse ? b.gpuCoarseVersion : b.gpuVersion;
+    if (!gpu) gpu = std::make_unique<GlMesh>();
+    if (version != b.version) {
+      gpu->Upload(coarse ? b.mergedCoarse : b.merged);
+      version = b.version;
     }
-    return *b.gpu;
+    return *gpu;
   }
 
   // What a draw item draws, and the matrix it is drawn at.
   GlMesh& MeshOf(const DrawItem& d) {
-    if (d.batch) return MeshOf(*d.batch);
+    if (d.batch) return MeshOf(*d.batch, d.detail);
     return d.detail ? Mesh(d.renderer->mesh, d.detail) : MeshOf(*d.renderer);
   }
   static const Mat4& ModelOf(const DrawItem& d) {
@@ -485,8 +488,10 @@ struct Renderer::Impl {
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
-    MeshOf(d).Draw();
+    GlMesh& mesh = MeshOf(d);
+    mesh.Draw();
     ++stats.meshCalls;
+    stats.meshTriangles += mesh.triangleCount();
     if (d.batch) {
       stats.meshesDrawn += static_cast<int>(d.batch->members.size());
       ++stats.batches;
@@ -1152,7 +1157,15 @@ struct Renderer::Impl {
         continue;
       }
       // Nearest point, not centre: a set spreads wide, and what is near draws first.
-      opaque.push_back({&b->look(), b->bounds.Distance(eye), b});
+      DrawItem item{&b->look(), b->bounds.Distance(eye), b};
+      // Its coarser form only when every member shows small.
+      item.detail = b->mergedCoarse.indices.empty() ? 0 : 1;
+      for (MeshRenderer* m : b->members)
+        if (m->model.empty() && MeshData::HasCoarserDetail(m->mesh) && DetailFor(*m, eye, pixelsPerUnit) == 0) {
+          item.detail = 0;
+          break;
+        }
+      opaque.push_back(item);
     }
     std::sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
     std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.distance > b.distance; });

@@ -63,6 +63,7 @@ class Renderer : public Subsystem {
     int meshesDrawn = 0;          // renderers drawn (a merged set counts each member)
     int batches = 0;              // merged sets of still meshes drawn, one call each
     int meshCalls = 0;            // draw calls of lit and unlit meshes (sets and lone meshes)
+    int meshTriangles = 0;        // triangles those calls drew
     int meshesCulled = 0;
     int particles = 0;
     int lines = 0;

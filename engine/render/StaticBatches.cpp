@@ -135,27 +135,40 @@ void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers, LightPic
 // World positions and normals as the vertex shader would make them from each
 // member's matrices (normals are normalised per pixel there, so their length
 // is kept as it is).
+void StaticBatches::Append(MeshData& m, const MeshData& d, const Mat4& model) {
+  Mat4 inv = model.Inverse();  // its transpose is the normal matrix
+  auto base = static_cast<uint16_t>(m.positions.size());
+  for (size_t i = 0; i < d.vertexCount(); ++i) {
+    m.positions.push_back(model.MultiplyPoint(d.positions[i]));
+    Vec3 n = d.normals[i];
+    m.normals.push_back({inv(0, 0) * n.x + inv(1, 0) * n.y + inv(2, 0) * n.z,
+                         inv(0, 1) * n.x + inv(1, 1) * n.y + inv(2, 1) * n.z,
+                         inv(0, 2) * n.x + inv(1, 2) * n.y + inv(2, 2) * n.z});
+    m.uvs.push_back(d.uvs[i]);
+  }
+  for (uint16_t i : d.indices) m.indices.push_back(static_cast<uint16_t>(base + i));
+}
+
 void StaticBatches::Merge(StaticBatch& b) {
-  MeshData& m = b.merged;
-  m.positions.clear();
-  m.normals.clear();
-  m.uvs.clear();
-  m.indices.clear();
+  for (MeshData* m : {&b.merged, &b.mergedCoarse}) {
+    m->positions.clear();
+    m->normals.clear();
+    m->uvs.clear();
+    m->indices.clear();
+  }
+  bool round = false;
+  for (const MeshRenderer* r : b.members)
+    round = round || (r->model.empty() && MeshData::HasCoarserDetail(r->mesh));
   bool first = true;
   for (const MeshRenderer* r : b.members) {
-    const MeshData& d = r->meshData();
     const Mat4& model = r->frameCache.model;
-    Mat4 inv = model.Inverse();  // its transpose is the normal matrix
-    auto base = static_cast<uint16_t>(m.positions.size());
-    for (size_t i = 0; i < d.vertexCount(); ++i) {
-      m.positions.push_back(model.MultiplyPoint(d.positions[i]));
-      Vec3 n = d.normals[i];
-      m.normals.push_back({inv(0, 0) * n.x + inv(1, 0) * n.y + inv(2, 0) * n.z,
-                           inv(0, 1) * n.x + inv(1, 1) * n.y + inv(2, 1) * n.z,
-                           inv(0, 2) * n.x + inv(1, 2) * n.y + inv(2, 2) * n.z});
-      m.uvs.push_back(d.uvs[i]);
+    Append(b.merged, r->meshData(), model);
+    if (round) {
+      if (r->model.empty() && MeshData::HasCoarserDetail(r->mesh))
+        Append(b.mergedCoarse, MeshData::Primitive(r->mesh, 1), model);
+      else
+        Append(b.mergedCoarse, r->meshData(), model);
     }
-    for (uint16_t i : d.indices) m.indices.push_back(static_cast<uint16_t>(base + i));
     const Bounds& box = r->frameCache.bounds;
     if (first)
       b.bounds = box;

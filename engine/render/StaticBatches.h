@@ -25,12 +25,15 @@ class MeshRenderer;
 struct StaticBatch {
   std::vector<MeshRenderer*> members;  // this frame's, in the renderers' order
   MeshData merged;                     // every member's triangles in world space
+  // The same with round primitives at detail 1 (MeshData::Primitive), for a
+  // set whose members all show small; empty when it has no round primitive.
+  MeshData mergedCoarse;
   Bounds bounds;                       // world box of them all
   int layer = 0;
   uint64_t version = 0;  // new whenever `merged` is made again
   // The renderer's upload of `merged` (made and kept by the renderer).
-  std::unique_ptr<GlMesh> gpu;
-  uint64_t gpuVersion = 0;
+  std::unique_ptr<GlMesh> gpu, gpuCoarse;
+  uint64_t gpuVersion = 0, gpuCoarseVersion = 0;
 
   // The member whose material and lights the set is drawn with (all share them).
   MeshRenderer& look() const { return *members.front(); }
@@ -63,6 +66,7 @@ class StaticBatches {
 
  private:
   void Merge(StaticBatch& b);
+  static void Append(MeshData& into, const MeshData& d, const Mat4& model);
 
   std::unordered_map<uint64_t, std::unique_ptr<StaticBatch>> _byKey;
   std::vector<StaticBatch*> _drawn;

@@ -687,3 +687,37 @@ TEST_F(GlRender, SkinnedModelHoldingAPoseKeepsItsShadowInTheKeptMapUntilItMoves)
   EXPECT_EQ(r.stats().shadowMapsRedrawn, 0);
   EXPECT_EQ(r.stats().shadowCasters, 1) << "only the figure, each frame it moves";
 }
+
+// Round things seen small are drawn with fewer triangles, alone or merged, and
+// still show where they stand.
+TEST_F(GlRender, RoundThingsSeenSmallDrawCoarserAndInTheirPlace) {
+  Camera* cam = MainCamera({0, 0, 0}, {});
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0, 0, 1};
+  struct Ball {
+    Vec3 at;
+    Color color;
+  };
+  const Ball balls[] = {{{-0.6f, 0, -4}, {1, 0, 0, 1}}, {{0.6f, 0, -4}, {1, 0, 0, 1}}, {{0, 1.2f, -4}, {0, 1, 0, 1}}};
+  for (const Ball& b : balls) Mesh("Ball", PrimitiveType::Sphere, b.at, {1, 1, 1}, b.color)->material.unlit = true;
+  Renderer& r = engine->GetSubsystem<Renderer>();
+  const int full = static_cast<int>(MeshData::Primitive(PrimitiveType::Sphere).triangleCount());
+  const int coarse = static_cast<int>(MeshData::Primitive(PrimitiveType::Sphere, 1).triangleCount());
+  auto showsEach = [&] {
+    for (const Ball& b : balls) {
+      Vec3 p = cam->WorldToScreenPoint(b.at);
+      Rgb px = Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+      EXPECT_GT(b.color.r > 0 ? px.r : px.g, 200) << "a ball at " << b.at.x << ", " << b.at.y;
+    }
+  };
+
+  Frame();
+  EXPECT_EQ(r.stats().batches, 1) << "the red pair is one set";
+  EXPECT_EQ(r.stats().meshTriangles, 3 * full) << "near: every ball in full";
+  showsEach();
+
+  cam->transform().SetLocalPosition({0, 0, 26});  // each ball now about 14 pixels across
+  Frame();
+  EXPECT_EQ(r.stats().meshTriangles, 3 * coarse);
+  showsEach();
+}
