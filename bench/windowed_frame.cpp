@@ -13,6 +13,9 @@
 //   allocations      C++ heap allocations per frame of steady play (and the
 //                    same run headless, which draws nothing: the difference is
 //                    the drawing's)
+//   main thread      the game's processor time a frame on its own thread: its
+//                    work and the driver's part there (vertices, triangle
+//                    setup); the driver's drawing threads are not in it
 //   peak memory      game peak resident size minus the bare program's
 //   growth           resident size at the end of a long run minus after its
 //                    first minute (only with --long-seconds)
@@ -27,6 +30,7 @@
 //                                            also prints each first frame's time
 //   bench_windowed_frame --role game --show-frames 1   the same with each steady
 //                                            frame's time and renderer counts
+//                                            (meshes, draw calls, merged sets)
 // Set SDL_VIDEODRIVER=offscreen where there is no X server (or run it under
 // xvfb-run for the window path).
 #include <GLES3/gl3.h>
@@ -117,6 +121,14 @@ double Median(std::vector<double> v) {
 double CpuMs() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// This thread's alone: the game's own work and the driver's part of it that
+// runs on the calling thread (vertices, triangle setup), not its drawing threads.
+double ThreadCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
   return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
@@ -250,15 +262,17 @@ int RunGame(const Args& a, bool headless, bool film = true) {
       for (size_t i = 0; i < firstFrames.size(); ++i) std::printf("first frame %zu: %.2f ms\n", i, firstFrames[i]);
     std::vector<double> times;
     long long allocBefore = g_allocations.load();
-    double cpu0 = CpuMs();
+    double cpu0 = CpuMs(), thread0 = ThreadCpuMs();
     double meshes = 0, casters = 0, redraws = 0, lightsMax = 0, cameras = 0;
     for (int i = 0; i < a.frames; ++i) {
       times.push_back(step().second);
       if (auto* r = e.FindSubsystem<engine::Renderer>()) {
         const auto& st = r->stats();
         if (a.showFrames)
-          std::printf("frame %d: %.2f ms, meshes %d, shadow redraws %d, cameras %d, game time %.3f s\n", i,
-                      times.back(), static_cast<int>(st.meshesDrawn), static_cast<int>(st.shadowMapsRedrawn),
+          std::printf("frame %d: %.2f ms, meshes %d (%d calls, %d of them merged sets, %d triangles), shadow redraws %d, cameras %d, game time %.3f s\n",
+                      i, times.back(), static_cast<int>(st.meshesDrawn), static_cast<int>(st.meshCalls), static_cast<int>(st.batches),
+                      static_cast<int>(st.meshTriangles),
+                      static_cast<int>(st.shadowMapsRedrawn),
                       static_cast<int>(st.cameras), e.time().time);
         meshes += st.meshesDrawn;
         casters += st.shadowCasters;
@@ -269,10 +283,12 @@ int RunGame(const Args& a, bool headless, bool film = true) {
     }
     long long allocs = g_allocations.load() - allocBefore;
     double cpu = (CpuMs() - cpu0) / a.frames;
+    double threadCpu = (ThreadCpuMs() - thread0) / a.frames;
     double median = Median(times);
     std::map<std::string, double> r{
         {"median_ms", median},
         {"cpu_ms_per_frame", cpu},
+        {"main_thread_cpu_ms_per_frame", threadCpu},
         {"worst_ms", *std::max_element(times.begin(), times.end())},
         {"first_worst_ms", firstFrames.empty() ? 0 : *std::max_element(firstFrames.begin(), firstFrames.end())},
         {"allocs_per_frame", static_cast<double>(allocs) / a.frames},
@@ -366,6 +382,7 @@ int RunParent(const char* self, const Args& a) {
     figures["allocations per frame, headless"].push_back(headless["allocs_per_frame"]);
     figures["peak memory headless-bare (MB)"].push_back((headless["peak_kb"] - bare["peak_kb"]) / 1024.0);
     figures["bare median (ms)"].push_back(bare["median_ms"]);
+    figures["game main thread processor ms/frame"].push_back(game["main_thread_cpu_ms_per_frame"]);
     for (const char* k : {"meshes_per_frame", "shadow_casters_per_frame", "shadow_redraws", "cameras_per_frame",
                           "max_lights_on_a_draw"})
       figures[std::string("renderer: ") + k].push_back(game[k]);

@@ -16,6 +16,7 @@ class GlMesh {
   void Upload(const MeshData& data);
   void Draw() const;
   bool empty() const { return _count == 0; }
+  int triangleCount() const { return static_cast<int>(_count / 3); }
 
  private:
   GLuint _vao = 0, _vbo = 0, _ibo = 0;

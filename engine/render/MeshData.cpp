@@ -1,11 +1,13 @@
 #include "engine/render/MeshData.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
 namespace {
 constexpr int kSegments = 24;  // around the Y axis
 constexpr int kRings = 16;     // pole to pole on a sphere
+constexpr int kTube = 12;      // around a torus's tube
 
 const char* const kNames[] = {"box", "plane", "quad", "sphere", "cylinder", "cone", "capsule", "torus"};
 
@@ -42,20 +44,20 @@ void Quad(MeshData& m, Vec3 n, Vec3 right, Vec3 up) {
 struct ProfilePoint {
   float r, y, nr, ny, v;
 };
-void Lathe(MeshData& m, const std::vector<ProfilePoint>& profile) {
+void Lathe(MeshData& m, const std::vector<ProfilePoint>& profile, int segments) {
   uint16_t base = static_cast<uint16_t>(m.positions.size());
   for (const ProfilePoint& p : profile)
-    for (int s = 0; s <= kSegments; ++s) {
-      float u = static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      float u = static_cast<float>(s) / segments;
       // Angle runs so that u grows counter-clockwise seen from above.
       float a = u * 2 * PI;
       float cx = std::sin(a), cz = std::cos(a);
       Vec3 n{cx * p.nr, p.ny, cz * p.nr};
       m.AddVertex({cx * p.r, p.y, cz * p.r}, n.Normalized(), {u, p.v});
     }
-  const int row = kSegments + 1;
+  const int row = segments + 1;
   for (size_t i = 0; i + 1 < profile.size(); ++i)
-    for (int s = 0; s < kSegments; ++s) {
+    for (int s = 0; s < segments; ++s) {
       uint16_t a = static_cast<uint16_t>(base + i * row + s), b = static_cast<uint16_t>(a + 1);
       uint16_t c = static_cast<uint16_t>(a + row), d = static_cast<uint16_t>(c + 1);
       // Skip triangles that collapse at a pole (zero radius rows).
@@ -64,16 +66,16 @@ void Lathe(MeshData& m, const std::vector<ProfilePoint>& profile) {
     }
 }
 
-void Cap(MeshData& m, float y, float r, bool up) {
+void Cap(MeshData& m, float y, float r, bool up, int segments) {
   Vec3 n{0, up ? 1.0f : -1.0f, 0};
   uint16_t centre = m.AddVertex({0, y, 0}, n, {0.5f, 0.5f});
   uint16_t first = static_cast<uint16_t>(m.positions.size());
-  for (int s = 0; s <= kSegments; ++s) {
-    float a = static_cast<float>(s) / kSegments * 2 * PI;
+  for (int s = 0; s <= segments; ++s) {
+    float a = static_cast<float>(s) / segments * 2 * PI;
     float x = std::sin(a), z = std::cos(a);
     m.AddVertex({x * r, y, z * r}, n, {0.5f + x * 0.5f, 0.5f + z * 0.5f});
   }
-  for (int s = 0; s < kSegments; ++s) {
+  for (int s = 0; s < segments; ++s) {
     auto a = static_cast<uint16_t>(first + s), b = static_cast<uint16_t>(first + s + 1);
     if (up)
       m.AddTriangle(centre, a, b);
@@ -93,11 +95,10 @@ std::vector<ProfilePoint> Arc(float cy, float r, float fromDeg, float toDeg, int
   return pts;
 }
 
-void Torus(MeshData& m) {
+void Torus(MeshData& m, int segments, int tube) {
   const float R = 0.375f, r = 0.125f;
-  const int tube = 12;
-  for (int s = 0; s <= kSegments; ++s) {
-    float u = static_cast<float>(s) / kSegments, a = u * 2 * PI;
+  for (int s = 0; s <= segments; ++s) {
+    float u = static_cast<float>(s) / segments, a = u * 2 * PI;
     Vec3 dir{std::sin(a), 0, std::cos(a)};
     for (int t = 0; t <= tube; ++t) {
       float v = static_cast<float>(t) / tube, b = v * 2 * PI;
@@ -106,7 +107,7 @@ void Torus(MeshData& m) {
     }
   }
   const int row = tube + 1;
-  for (int s = 0; s < kSegments; ++s)
+  for (int s = 0; s < segments; ++s)
     for (int t = 0; t < tube; ++t) {
       auto a = static_cast<uint16_t>(s * row + t), b = static_cast<uint16_t>(a + row);
       auto c = static_cast<uint16_t>(b + 1), d = static_cast<uint16_t>(a + 1);
@@ -143,8 +144,11 @@ void MeshData::RecalculateBounds() {
   bounds = Bounds::FromMinMax(mn, mx);
 }
 
-MeshData MeshData::Primitive(PrimitiveType type) {
+MeshData MeshData::Primitive(PrimitiveType type, int detail) {
   MeshData m;
+  // Each step of detail halves the segments and rings.
+  const int div = 1 << std::clamp(detail, 0, 2);
+  const int segments = kSegments / div, rings = kRings / div, tube = kTube / div;
   switch (type) {
     case PrimitiveType::Box:
       Box(m);
@@ -156,29 +160,29 @@ MeshData MeshData::Primitive(PrimitiveType type) {
       Quad(m, {0, 0, 1}, {1, 0, 0}, {0, 1, 0});
       break;
     case PrimitiveType::Sphere:
-      Lathe(m, Arc(0, 0.5f, -90, 90, kRings, 0, 1));
+      Lathe(m, Arc(0, 0.5f, -90, 90, rings, 0, 1), segments);
       break;
     case PrimitiveType::Cylinder:
-      Lathe(m, {{0.5f, -1, 1, 0, 0}, {0.5f, 1, 1, 0, 1}});
-      Cap(m, 1, 0.5f, true);
-      Cap(m, -1, 0.5f, false);
+      Lathe(m, {{0.5f, -1, 1, 0, 0}, {0.5f, 1, 1, 0, 1}}, segments);
+      Cap(m, 1, 0.5f, true, segments);
+      Cap(m, -1, 0.5f, false, segments);
       break;
     case PrimitiveType::Cone: {
       // Side normals lean up by the slope: radius 0.5 over height 1.
       float nr = 1.0f, ny = 0.5f;
-      Lathe(m, {{0.5f, -0.5f, nr, ny, 0}, {0.0f, 0.5f, nr, ny, 1}});
-      Cap(m, -0.5f, 0.5f, false);
+      Lathe(m, {{0.5f, -0.5f, nr, ny, 0}, {0.0f, 0.5f, nr, ny, 1}}, segments);
+      Cap(m, -0.5f, 0.5f, false, segments);
       break;
     }
     case PrimitiveType::Capsule: {
-      auto bottom = Arc(-0.5f, 0.5f, -90, 0, kRings / 2, 0, 0.25f);
-      auto top = Arc(0.5f, 0.5f, 0, 90, kRings / 2, 0.75f, 1);
+      auto bottom = Arc(-0.5f, 0.5f, -90, 0, rings / 2, 0, 0.25f);
+      auto top = Arc(0.5f, 0.5f, 0, 90, rings / 2, 0.75f, 1);
       bottom.insert(bottom.end(), top.begin(), top.end());
-      Lathe(m, bottom);
+      Lathe(m, bottom, segments);
       break;
     }
     case PrimitiveType::Torus:
-      Torus(m);
+      Torus(m, segments, tube);
       break;
   }
   m.RecalculateBounds();

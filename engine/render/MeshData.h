@@ -30,7 +30,14 @@ struct MeshData {
   size_t vertexCount() const { return positions.size(); }
   size_t triangleCount() const { return indices.size() / 3; }
 
-  static MeshData Primitive(PrimitiveType type);
+  // `detail` 0 is the full mesh; each step up halves the segments and rings
+  // of the round primitives (1 and 2: for things seen small; boxes, planes and
+  // quads stay as they are).
+  static MeshData Primitive(PrimitiveType type, int detail = 0);
+  // Whether a coarser detail makes a different (smaller) mesh of this type.
+  static bool HasCoarserDetail(PrimitiveType type) {
+    return type != PrimitiveType::Box && type != PrimitiveType::Plane && type != PrimitiveType::Quad;
+  }
   // Names as scene data writes them: "box", "plane", "quad", "sphere",
   // "cylinder", "cone", "capsule", "torus".
   static std::optional<PrimitiveType> PrimitiveFromName(const std::string& name);

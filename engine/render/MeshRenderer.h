@@ -20,6 +20,8 @@
 
 namespace engine {
 
+struct StaticBatch;
+
 class MeshRenderer : public Component {
   LO_COMPONENT(MeshRenderer)
  public:
@@ -52,6 +54,9 @@ class MeshRenderer : public Component {
     Bounds bounds;        // world box
     int stillFrames = -1; // frames the world matrix has kept (-1: not drawn yet)
     LightPickTable::Entry lights;
+    uint64_t lookKey = 0;          // material, layer and lights, as StaticBatches compares them
+    int steadyFrames = -1;         // frames lookKey has kept (-1: not seen yet)
+    StaticBatch* batch = nullptr;  // the merged set it is drawn in this frame, or none
   };
   FrameCache frameCache;
 

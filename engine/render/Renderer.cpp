@@ -35,6 +35,7 @@
 #include "engine/render/RenderTargetIds.h"
 #include "engine/render/ScreenEffect.h"
 #include "engine/render/SkinnedModelRenderer.h"
+#include "engine/render/StaticBatches.h"
 #include "engine/data/ModelCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Engine.h"
@@ -86,9 +87,18 @@ struct Hash {
   }
 };
 
+// What a lit draw switches: the shader form and the texture.
+struct DrawState {
+  int form = 0;
+  unsigned texture = 0;
+};
+
 struct DrawItem {
-  MeshRenderer* renderer;
+  MeshRenderer* renderer;  // what is drawn, or for a merged set the member whose look it has
   float distance;
+  StaticBatch* batch = nullptr;
+  DrawState state;
+  int detail = 0;  // of a round primitive: coarser where it shows small (MeshData::Primitive)
 };
 
 // A vertex buffer refilled every frame: the first write of a frame orphans
@@ -181,13 +191,13 @@ struct Renderer::Impl {
   GlProgram skinnedDepth;
   GlSkinnedModels skinnedModels;
   std::array<MeshProgram*, 9> allMeshPrograms{};
-  std::vector<SkinnedModelRenderer*> skinnedVisible, skinnedCasters;
+  std::vector<SkinnedModelRenderer*> skinnedVisible, skinnedCasters, keptSkinned;
   const MeshProgram* currentMesh = nullptr;
   GlProgram outline, billboard, effect, ui, depth;
   PostPass post;
   std::array<ShadowMap, MAX_SHADOWS> shadows;
   GLuint noShadow = 0;  // 1x1 depth texture bound where no map is in use
-  std::array<std::unique_ptr<GlMesh>, 8> meshes;
+  std::array<std::array<std::unique_ptr<GlMesh>, 8>, 3> meshes;  // by detail, then type
   std::unordered_map<const MeshData*, std::unique_ptr<GlMesh>> modelMeshes;  // uploaded once each
   GlMesh noMesh;  // draws nothing: a model that cannot be had
   TextureCache textures;
@@ -197,6 +207,7 @@ struct Renderer::Impl {
   GLuint emptyVao = 0;
   Stats stats;
   LightPickTable lightTable;
+  StaticBatches batches;
   const Scene* lastScene = nullptr;
   bool sceneStart = true;  // the first frame drawn of the active scene
 
@@ -207,7 +218,7 @@ struct Renderer::Impl {
   std::vector<DrawItem> opaque, transparent;
   std::vector<Light*> shadowCandidates;
   std::vector<MeshRenderer*> keptCasters, liveCasters;
-  std::vector<const DrawItem*> outlineParts;
+  std::vector<MeshRenderer*> outlineParts;
   std::vector<ParticleEmitter*> emitters;
   std::vector<const Particle*> particles;
   std::vector<DynVertex> dynVertices;
@@ -239,13 +250,25 @@ struct Renderer::Impl {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
   }
 
-  GlMesh& Mesh(PrimitiveType t) {
-    auto& m = meshes.at(static_cast<size_t>(t));
+  GlMesh& Mesh(PrimitiveType t, int detail = 0) {
+    auto& m = meshes.at(static_cast<size_t>(detail)).at(static_cast<size_t>(t));
     if (!m) {
       m = std::make_unique<GlMesh>();
-      m->Upload(MeshRenderer::SharedMesh(t));
+      m->Upload(detail ? MeshData::Primitive(t, detail) : MeshRenderer::SharedMesh(t));
     }
     return *m;
+  }
+
+  // How coarse a round primitive may be drawn: by the size it shows at, so
+  // that its outline moves by well under a pixel. Pixels a metre spans at a
+  // distance of one metre: `pixelsPerUnit` (0: no coarser forms).
+  static int DetailFor(const MeshRenderer& r, Vec3 eye, float pixelsPerUnit) {
+    if (pixelsPerUnit <= 0 || !r.model.empty() || !MeshData::HasCoarserDetail(r.mesh)) return 0;
+    const Bounds& b = r.frameCache.bounds;
+    float radius = b.extents.Length(), distance = Distance(b.center, eye);
+    if (distance <= radius * 2) return 0;
+    float pixels = 2 * radius * pixelsPerUnit / distance;
+    return pixels < 10 ? 2 : pixels < 48 ? 1 : 0;
   }
 
   // What a renderer draws: its model's mesh, or its primitive.
@@ -259,6 +282,28 @@ struct Renderer::Impl {
       m->Upload(e->data);
     }
     return *m;
+  }
+
+  GlMesh& MeshOf(StaticBatch& b, int detail = 0) {
+    bool coarse = detail > 0 && !b.mergedCoarse.indices.empty();
+    std::unique_ptr<GlMesh>& gpu = coarse ? b.gpuCoarse : b.gpu;
+    uint64_t& version = coarse ? b.gpuCoarseVersion : b.gpuVersion;
+    if (!gpu) gpu = std::make_unique<GlMesh>();
+    if (version != b.version) {
+      gpu->Upload(coarse ? b.mergedCoarse : b.merged);
+      version = b.version;
+    }
+    return *gpu;
+  }
+
+  // What a draw item draws, and the matrix it is drawn at.
+  GlMesh& MeshOf(const DrawItem& d) {
+    if (d.batch) return MeshOf(*d.batch, d.detail);
+    return d.detail ? Mesh(d.renderer->mesh, d.detail) : MeshOf(*d.renderer);
+  }
+  static const Mat4& ModelOf(const DrawItem& d) {
+    static const Mat4 identity = Mat4::Identity();  // a merged set is in world space already
+    return d.batch ? identity : d.renderer->frameCache.model;
   }
 
   static bool IsTargetName(const std::string& texture) { return texture.compare(0, RT_PREFIX.size(), RT_PREFIX) == 0; }
@@ -310,10 +355,27 @@ struct Renderer::Impl {
       c.bounds = r->localBounds().Transformed(model);
       if (IsTargetName(r->material.texture)) screens.push_back(r);
     }
+    batches.Update(MeshRenderer::activeRenderers(), lightTable, STILL_FRAMES_FOR_STATIC, sceneStart);
     for (SkinnedModelRenderer* r : SkinnedModelRenderer::activeRenderers()) {
       SkinnedModelRenderer::FrameCache& c = r->frameCache;
       c.model = r->transform().localToWorldMatrix();
       c.bounds = r->loadedModel() ? r->PosedBounds().Transformed(c.model) : Bounds{};
+      // A model holding one pose (a creature waiting in its stage) throws the
+      // same shadow every frame: like a still mesh, it can join the kept map.
+      Hash pose;
+      pose.Add(r->loadedModel());
+      pose.Add(c.model.m);
+      const std::vector<int>& shown = r->shownMeshes();
+      pose.Add(shown.data(), shown.size() * sizeof(int));
+      if (r->loadedModel())
+        for (const Mat4& j : r->JointMatrices()) pose.Add(j.m);
+      if (c.stillFrames < 0)
+        c.stillFrames = sceneStart ? STILL_FRAMES_FOR_STATIC : 0;
+      else if (pose.h == c.pose)
+        c.stillFrames = std::min(c.stillFrames + 1, 1 << 30);
+      else
+        c.stillFrames = 0;
+      c.pose = pose.h;
     }
   }
 
@@ -372,17 +434,37 @@ struct Renderer::Impl {
     stats.maxLightsOnOneMesh = std::max(stats.maxLightsOnOneMesh, n);
   }
 
-  void DrawMesh(MeshRenderer& r, float time) {
+  // The shader form and texture a renderer's draw uses (as DrawMesh picks them).
+  DrawState StateOf(MeshRenderer& r) {
+    const Material& m = r.material;
+    DrawState s;
+    if (m.unlit) {
+      s.form = 4;
+    } else {
+      int order[MAX_LIGHTS];
+      PickLights(r.frameCache.lights, r.frameCache.bounds, r.gameObject().layer, order, s.form);
+    }
+    const ModelMeshEntry* model = r.modelEntry();
+    if (model && m.texture.empty() && model->image)
+      s.texture = textures.Rgba(model->imageKey, model->image->width, model->image->height, model->image->rgba.data());
+    else
+      s.texture = MaterialTexture(m.texture);
+    return s;
+  }
+
+  void DrawMesh(const DrawItem& d, float time) {
+    MeshRenderer& r = *d.renderer;
     const Material& m = r.material;
     const MeshRenderer::FrameCache& cache = r.frameCache;
+    const Mat4& modelMatrix = ModelOf(d);
     int order[MAX_LIGHTS];
     int n = 0, mask = 0;
     if (!m.unlit) n = PickLights(r.frameCache.lights, cache.bounds, r.gameObject().layer, order, mask);
     const MeshProgram& p = meshPrograms[m.unlit ? 4 : static_cast<size_t>(mask)];
     UseMesh(p);
 
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, cache.model.m);
-    auto nm = NormalMatrix(cache.model);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, modelMatrix.m);
+    auto nm = NormalMatrix(modelMatrix);
     glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm.data());
     Vec2 off = m.mainTextureOffset + m.uvScroll * time;
     glUniform4f(p.uv, m.mainTextureScale.x, m.mainTextureScale.y, off.x, off.y);
@@ -406,8 +488,16 @@ struct Renderer::Impl {
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
-    MeshOf(r).Draw();
-    ++stats.meshesDrawn;
+    GlMesh& mesh = MeshOf(d);
+    mesh.Draw();
+    ++stats.meshCalls;
+    stats.meshTriangles += mesh.triangleCount();
+    if (d.batch) {
+      stats.meshesDrawn += static_cast<int>(d.batch->members.size());
+      ++stats.batches;
+    } else {
+      ++stats.meshesDrawn;
+    }
   }
 
   // A skinned model: its pose's joints, then each shown primitive with its material.
@@ -598,12 +688,20 @@ struct Renderer::Impl {
           liveCasters.push_back(r);
         }
       }
-      // Skinned models move with their clips: always among the live casters.
+      // Skinned models that keep one pose are kept like still meshes; those playing a clip are live.
       skinnedCasters.clear();
+      keptSkinned.clear();
       for (SkinnedModelRenderer* r : SkinnedModelRenderer::activeRenderers())
         if (r->castShadows && r->loadedModel() && LayerMask::Contains(l.cullingMask, r->gameObject().layer) &&
-            f.Intersects(r->frameCache.bounds))
-          skinnedCasters.push_back(r);
+            f.Intersects(r->frameCache.bounds)) {
+          if (r->frameCache.stillFrames >= STILL_FRAMES_FOR_STATIC) {
+            keptSkinned.push_back(r);
+            signature.Add(r);
+            signature.Add(r->frameCache.pose);
+          } else {
+            skinnedCasters.push_back(r);
+          }
+        }
       bool anyLive = !liveCasters.empty() || !skinnedCasters.empty();
       bool redrawKept = !m.keptValid || signature.h != m.keptSignature;
       if (!redrawKept && !anyLive) continue;
@@ -625,6 +723,15 @@ struct Renderer::Impl {
         glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawCasters(keptCasters);
+        if (!keptSkinned.empty()) {
+          skinnedDepth.Use();
+          skinnedDepth.Set("uViewProj", vp);
+          for (SkinnedModelRenderer* r : keptSkinned) {
+            DrawSkinnedDepth(*r, false);
+            ++stats.shadowCasters;
+          }
+          depth.Use();
+        }
         m.keptSignature = signature.h;
         m.keptValid = true;
         m.liveStale = true;
@@ -704,18 +811,23 @@ struct Renderer::Impl {
       outlineParts.clear();
       Bounds all;
       bool first = true;
-      for (const DrawItem& d : visible)
-        if (d.renderer->transform().IsChildOf(&o->transform())) {
-          outlineParts.push_back(&d);
-          const Bounds& b = d.renderer->frameCache.bounds;
-          if (first)
-            all = b;
-          else {
-            all.Encapsulate(b.min());
-            all.Encapsulate(b.max());
-          }
-          first = false;
+      auto consider = [&](MeshRenderer* r) {
+        if (!r->transform().IsChildOf(&o->transform())) return;
+        outlineParts.push_back(r);
+        const Bounds& b = r->frameCache.bounds;
+        if (first)
+          all = b;
+        else {
+          all.Encapsulate(b.min());
+          all.Encapsulate(b.max());
         }
+        first = false;
+      };
+      for (const DrawItem& d : visible)
+        if (d.batch)
+          for (MeshRenderer* r : d.batch->members) consider(r);
+        else
+          consider(d.renderer);
       if (outlineParts.empty()) continue;
       outline.Set("uCentre", all.center);
       glClear(GL_STENCIL_BUFFER_BIT);
@@ -725,9 +837,9 @@ struct Renderer::Impl {
       glStencilFunc(GL_ALWAYS, 1, 0xFF);
       glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
       outline.Set("uWidth", 0.0f);
-      for (const DrawItem* d : outlineParts) {
-        outline.Set("uModel", d->renderer->frameCache.model);
-        MeshOf(*d->renderer).Draw();
+      for (MeshRenderer* r : outlineParts) {
+        outline.Set("uModel", r->frameCache.model);
+        MeshOf(*r).Draw();
       }
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       glEnable(GL_DEPTH_TEST);
@@ -735,9 +847,9 @@ struct Renderer::Impl {
       glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
       outline.Set("uWidth", o->width * static_cast<float>(viewportH) / 720.0f);
       outline.Set("uColor", o->color);
-      for (const DrawItem* d : outlineParts) {
-        outline.Set("uModel", d->renderer->frameCache.model);
-        MeshOf(*d->renderer).Draw();
+      for (MeshRenderer* r : outlineParts) {
+        outline.Set("uModel", r->frameCache.model);
+        MeshOf(*r).Draw();
       }
       ++stats.outlines;
     }
@@ -1020,10 +1132,14 @@ struct Renderer::Impl {
     camRight = rot * Vec3::Right();
     camUp = rot * Vec3::Up();
     Frustum frustum = Frustum::FromMatrix(viewProj);
+    Mat4 projection = cam.projectionMatrix(aspect);
+    bool perspective = projection(3, 3) == 0;
+    float pixelsPerUnit = perspective ? 0.5f * static_cast<float>(h) * projection(1, 1) : 0.0f;
 
     opaque.clear();
     transparent.clear();
     for (MeshRenderer* r : MeshRenderer::activeRenderers()) {
+      if (r->frameCache.batch) continue;  // drawn with its set below
       if (!LayerMask::Contains(cam.cullingMask, r->gameObject().layer)) continue;
       const Bounds& b = r->frameCache.bounds;
       if (!frustum.Intersects(b)) {
@@ -1031,7 +1147,25 @@ struct Renderer::Impl {
         continue;
       }
       DrawItem item{r, Distance(b.center, eye)};
+      item.detail = DetailFor(*r, eye, pixelsPerUnit);
       (IsTransparent(r->material) ? transparent : opaque).push_back(item);
+    }
+    for (StaticBatch* b : batches.batches()) {
+      if (!LayerMask::Contains(cam.cullingMask, b->layer)) continue;
+      if (!frustum.Intersects(b->bounds)) {
+        stats.meshesCulled += static_cast<int>(b->members.size());
+        continue;
+      }
+      // Nearest point, not centre: a set spreads wide, and what is near draws first.
+      DrawItem item{&b->look(), b->bounds.Distance(eye), b};
+      // Its coarser form only when every member shows small.
+      item.detail = b->mergedCoarse.indices.empty() ? 0 : 1;
+      for (MeshRenderer* m : b->members)
+        if (m->model.empty() && MeshData::HasCoarserDetail(m->mesh) && DetailFor(*m, eye, pixelsPerUnit) == 0) {
+          item.detail = 0;
+          break;
+        }
+      opaque.push_back(item);
     }
     std::sort(opaque.begin(), opaque.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
     std::sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.distance > b.distance; });
@@ -1062,8 +1196,8 @@ struct Renderer::Impl {
           glDisable(GL_CULL_FACE);
         else
           glEnable(GL_CULL_FACE);
-        depth.Set("uModel", d.renderer->frameCache.model);
-        MeshOf(*d.renderer).Draw();
+        depth.Set("uModel", ModelOf(d));
+        MeshOf(d).Draw();
       }
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
@@ -1076,7 +1210,15 @@ struct Renderer::Impl {
     }
     SetMeshFrameUniforms(rs);
     BindShadowMaps();
-    for (const DrawItem& d : opaque) DrawMesh(*d.renderer, time);
+    // The depth is all there now, so each pixel is shaded once whatever the
+    // order: draw by shader form and texture, which the driver switches least.
+    for (DrawItem& d : opaque) d.state = StateOf(*d.renderer);
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.state.form != b.state.form) return a.state.form < b.state.form;
+      if (a.state.texture != b.state.texture) return a.state.texture < b.state.texture;
+      return a.distance < b.distance;
+    });
+    for (const DrawItem& d : opaque) DrawMesh(d, time);
     for (SkinnedModelRenderer* r : skinnedVisible) DrawSkinned(*r);
 
     DrawOutlines(opaque);
@@ -1086,7 +1228,7 @@ struct Renderer::Impl {
     glDepthMask(GL_FALSE);
     for (const DrawItem& d : transparent) {
       glBlendFunc(GL_SRC_ALPHA, d.renderer->material.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-      DrawMesh(*d.renderer, time);
+      DrawMesh(d, time);
     }
     glDisable(GL_CULL_FACE);
     DrawLines(cam, rs, time);

@@ -12,9 +12,11 @@
 // to date: things that have not moved for a while are drawn into a kept map
 // only when one of them or the light changes; things that move are drawn each
 // frame over a copy of it. Each draw gets only the lights that reach it (see
-// LightPickTable). Per camera: clear,
-// opaque meshes (front to back, culled by the camera's view and layers), the
-// outline highlights, then transparent meshes, lines and particles (back to
+// LightPickTable). Still meshes that look alike are drawn as merged sets
+// (StaticBatches), and round primitives seen small in a coarser form. Per
+// camera: clear, the opaque meshes' depth (front to back, culled by the
+// camera's view and layers), then their colour (grouped by shader form and
+// texture), the outline highlights, then transparent meshes, lines and particles (back to
 // front), then the camera's screen effect if it has one, or else its film look
 // (PostProcess: the picture drawn offscreen, perhaps smaller, then one pass to
 // the screen). The interface's draw list goes on top of everything.
@@ -60,7 +62,10 @@ class Renderer : public Subsystem {
 
   struct Stats {
     int cameras = 0;
-    int meshesDrawn = 0;
+    int meshesDrawn = 0;          // renderers drawn (a merged set counts each member)
+    int batches = 0;              // merged sets of still meshes drawn, one call each
+    int meshCalls = 0;            // draw calls of lit and unlit meshes (sets and lone meshes)
+    int meshTriangles = 0;        // triangles those calls drew
     int meshesCulled = 0;
     int particles = 0;
     int lines = 0;

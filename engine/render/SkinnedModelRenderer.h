@@ -86,6 +86,8 @@ class SkinnedModelRenderer : public Component {
     Mat4 model;
     Bounds bounds;
     LightPickTable::Entry lights;
+    uint64_t pose = 0;     // what its shadow would be: model, shown meshes, joints and place
+    int stillFrames = -1;  // frames `pose` has kept (-1: not drawn yet)
   };
   FrameCache frameCache;
 

@@ -30,10 +30,21 @@ class Primitives : public ::testing::TestWithParam<PrimitiveCase> {};
 
 }  // namespace
 
+// Each detail: the full mesh, and the coarser ones drawn where a round primitive shows small.
 TEST_P(Primitives, AreClosedWellFormedAndFaceOutward) {
   const PrimitiveCase& c = GetParam();
-  MeshData m = MeshData::Primitive(c.type);
   SCOPED_TRACE(MeshData::PrimitiveName(c.type));
+  size_t finer = 0;
+  for (int detail = 0; detail <= 2; ++detail) {
+  SCOPED_TRACE("detail " + std::to_string(detail));
+  MeshData m = MeshData::Primitive(c.type, detail);
+  if (detail > 0) {
+    if (MeshData::HasCoarserDetail(c.type))
+      EXPECT_LT(m.triangleCount(), finer) << "coarser is fewer triangles";
+    else
+      EXPECT_EQ(m.triangleCount(), finer);
+  }
+  finer = m.triangleCount();
   ASSERT_GT(m.triangleCount(), 0u);
   ASSERT_EQ(m.indices.size() % 3, 0u);
   ASSERT_EQ(m.normals.size(), m.positions.size());
@@ -47,9 +58,18 @@ TEST_P(Primitives, AreClosedWellFormedAndFaceOutward) {
     EXPECT_LE(uv.y, 1 + 1e-5f);
   }
   Vec3 size = m.bounds.size();
-  EXPECT_NEAR(size.x, c.size.x, 1e-3f);
-  EXPECT_NEAR(size.y, c.size.y, 1e-3f);
-  EXPECT_NEAR(size.z, c.size.z, 1e-3f);
+  if (detail == 0) {
+    EXPECT_NEAR(size.x, c.size.x, 1e-3f);
+    EXPECT_NEAR(size.y, c.size.y, 1e-3f);
+    EXPECT_NEAR(size.z, c.size.z, 1e-3f);
+  } else {
+    // Coarser forms lie within the full one (their chords cut inside) and fill most of it.
+    EXPECT_LE(size.x, c.size.x + 1e-3f);
+    EXPECT_LE(size.y, c.size.y + 1e-3f);
+    EXPECT_LE(size.z, c.size.z + 1e-3f);
+    EXPECT_GE(size.x, c.size.x * 0.85f);
+    EXPECT_GE(size.y, c.size.y * 0.85f);
+  }
   EXPECT_NEAR(m.bounds.center.Length(), 0, 1e-4f) << "centred on the origin";
 
   int degenerate = 0;
@@ -66,6 +86,7 @@ TEST_P(Primitives, AreClosedWellFormedAndFaceOutward) {
     if (c.convex) EXPECT_GT(Dot(faceNormal, (a + b + d) / 3.0f), 0) << "triangle " << t / 3 << " faces inward";
   }
   EXPECT_EQ(degenerate, 0) << "no collapsed triangles at poles or tips";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPrimitives, Primitives, ::testing::ValuesIn(kPrimitives),

@@ -500,6 +500,72 @@ TEST_F(GlRender, ShadowsOfStillThingsAreKeptAndRedrawnWhenALightOrACasterMoves) 
   EXPECT_GT(px(beside), lit * 3 / 4);
 }
 
+// Three red boxes that keep still are drawn as one merged set; each change to
+// one of them shows in the very frame it happens, and they merge again later.
+TEST_F(GlRender, StillLookAlikeMeshesDrawAsOneSetAndEveryChangeShowsAtOnce) {
+  NightScene();
+  scene->renderSettings.fog = false;
+  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.5f, 0.5f, 0.5f, 1});
+  const Color red{0.9f, 0.1f, 0.1f, 1};
+  MeshRenderer* boxes[3];
+  for (int i = 0; i < 3; ++i)
+    boxes[i] = Mesh("Box" + std::to_string(i), PrimitiveType::Box, {-1.5f + 1.5f * i, 0.5f, 0}, {1, 1, 1}, red);
+  Camera* cam = MainCamera({0, 3, 6}, {-30, 0, 0});
+  PointLight({0, 3, 2}, 3, 12, {1, 1, 1, 1});
+  Renderer& r = engine->GetSubsystem<Renderer>();
+  auto at = [&](Vec3 world) {
+    Vec3 p = cam->WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  auto isRed = [](Rgb p) { return p.r > 40 && p.r > 3 * p.g; };
+  auto isFloor = [](Rgb p) { return p.r > 20 && std::abs(p.r - p.g) < 12; };
+  auto top = [](Vec3 place) { return Vec3{place.x, 1.0f, place.z}; };
+  const Vec3 places[3] = {{-1.5f, 0, 0}, {0, 0, 0}, {1.5f, 0, 0}};
+
+  Frame();
+  EXPECT_EQ(r.stats().batches, 1) << "what the scene starts with is still: the boxes are one set";
+  EXPECT_EQ(r.stats().meshCalls, 2) << "the set and the floor";
+  EXPECT_EQ(r.stats().meshesDrawn, 4);
+  for (const Vec3& p : places) EXPECT_TRUE(isRed(at(top(p))));
+
+  // Moved: it leaves the set in that frame and is drawn where it is now.
+  const Vec3 moved{2.5f, 0.5f, 2};  // near enough to merge with the others again
+  boxes[2]->transform().SetLocalPosition(moved);
+  Frame();
+  EXPECT_TRUE(isFloor(at({1.5f, 0.02f, 0.4f}))) << "nothing is left where it stood";
+  EXPECT_TRUE(isRed(at(top(moved))));
+  EXPECT_EQ(r.stats().batches, 1) << "the other two stay merged";
+  EXPECT_EQ(r.stats().meshCalls, 3);
+
+  // Switched off, and another recoloured: both show at once; a lone box is no set.
+  boxes[1]->SetEnabled(false);
+  boxes[0]->material.color = {0.1f, 0.8f, 0.1f, 1};
+  Frame();
+  EXPECT_TRUE(isFloor(at({0, 0.02f, 0.4f})));
+  Rgb green = at(top(places[0]));
+  EXPECT_GT(green.g, 2 * green.r) << "the new colour";
+  EXPECT_EQ(r.stats().batches, 0);
+
+  // Back on, and after keeping still long enough the moved box joins the other red one again.
+  boxes[1]->SetEnabled(true);
+  for (int i = 0; i < Renderer::STILL_FRAMES_FOR_STATIC + 1; ++i) Frame();
+  EXPECT_EQ(r.stats().batches, 1);
+  EXPECT_EQ(r.stats().meshCalls, 3) << "the red pair, the green box and the floor";
+  EXPECT_TRUE(isRed(at(top(places[1]))));
+  EXPECT_TRUE(isRed(at(top(moved)))) << "merged where it stands now";
+  EXPECT_TRUE(isFloor(at({1.5f, 0.02f, 0.4f})));
+
+  // Looking away culls the whole set; looking back draws it again.
+  cam->transform().SetLocalEulerAngles({-30, 180, 0});
+  Frame();
+  EXPECT_EQ(r.stats().batches, 0);
+  EXPECT_GE(r.stats().meshesCulled, 2);
+  cam->transform().SetLocalEulerAngles({-30, 0, 0});
+  Frame();
+  EXPECT_EQ(r.stats().batches, 1);
+  EXPECT_TRUE(isRed(at(top(places[1]))));
+}
+
 TEST_F(GlRender, SkinnedModelDrawsLitMovesWithItsClipAndCastsAShadow) {
   scene->renderSettings.ambient = {0.02f, 0.02f, 0.02f, 1};
   Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.6f, 0.6f, 0.6f, 1});
@@ -569,4 +635,89 @@ TEST_F(GlRender, SkinnedModelDrawsLitMovesWithItsClipAndCastsAShadow) {
   const Renderer::Stats& st = engine->GetSubsystem<Renderer>().stats();
   EXPECT_GE(st.meshesCulled, 1);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A model holding one pose (a creature waiting in its stage) throws its shadow
+// from the kept map, drawn once; as soon as it moves it is drawn afresh again.
+TEST_F(GlRender, SkinnedModelHoldingAPoseKeepsItsShadowInTheKeptMapUntilItMoves) {
+  scene->renderSettings.ambient = {0.02f, 0.02f, 0.02f, 1};
+  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.6f, 0.6f, 0.6f, 1});
+  SceneObject* figure = Object("Figure", {0, 0, 0});
+  figure->SetActive(false);
+  auto* model = figure->AddComponent<SkinnedModelRenderer>();
+  model->model = "models/door_creature.glb";
+  model->clip = "Idle";
+  model->speed = 0;  // holds the clip's first pose
+  figure->SetActive(true);
+  ASSERT_NE(model->loadedModel(), nullptr);
+  MainCamera({0, 1.4f, -4.5f}, {0, 180, 0});
+  auto* spot = SpotLight("Spot", {0, 4, -2}, {-60, 180, 0}, 70, 5, 12);
+  spot->color = {1, 1, 1, 1};
+  Renderer& r = engine->GetSubsystem<Renderer>();
+  auto picture = [&] {
+    std::vector<unsigned char> v(static_cast<size_t>(W) * H * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, v.data());
+    return v;
+  };
+  auto darker = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+      if ((a[i] + a[i + 1] + a[i + 2]) - (b[i] + b[i + 1] + b[i + 2]) > 30) ++n;
+    return n;
+  };
+
+  Frame();
+  std::vector<unsigned char> unshadowed = picture();
+  spot->shadows = true;
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 1);
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 0);
+  EXPECT_EQ(r.stats().shadowCasters, 0) << "a held pose is not drawn again";
+  EXPECT_GT(darker(unshadowed, picture()), 150) << "its shadow comes from the kept map";
+
+  model->speed = 1;
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 1) << "the kept map lets it go";
+  EXPECT_GE(r.stats().shadowCasters, 2) << "the floor into the kept map, the moving figure into the live one";
+  EXPECT_GT(darker(unshadowed, picture()), 150) << "the shadow stays with it";
+  Frame();
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 0);
+  EXPECT_EQ(r.stats().shadowCasters, 1) << "only the figure, each frame it moves";
+}
+
+// Round things seen small are drawn with fewer triangles, alone or merged, and
+// still show where they stand.
+TEST_F(GlRender, RoundThingsSeenSmallDrawCoarserAndInTheirPlace) {
+  Camera* cam = MainCamera({0, 0, 0}, {});
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0, 0, 1};
+  struct Ball {
+    Vec3 at;
+    Color color;
+  };
+  const Ball balls[] = {{{-0.6f, 0, -4}, {1, 0, 0, 1}}, {{0.6f, 0, -4}, {1, 0, 0, 1}}, {{0, 1.2f, -4}, {0, 1, 0, 1}}};
+  for (const Ball& b : balls) Mesh("Ball", PrimitiveType::Sphere, b.at, {1, 1, 1}, b.color)->material.unlit = true;
+  Renderer& r = engine->GetSubsystem<Renderer>();
+  const int full = static_cast<int>(MeshData::Primitive(PrimitiveType::Sphere).triangleCount());
+  const int coarse = static_cast<int>(MeshData::Primitive(PrimitiveType::Sphere, 1).triangleCount());
+  auto showsEach = [&] {
+    for (const Ball& b : balls) {
+      Vec3 p = cam->WorldToScreenPoint(b.at);
+      Rgb px = Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+      EXPECT_GT(b.color.r > 0 ? px.r : px.g, 200) << "a ball at " << b.at.x << ", " << b.at.y;
+    }
+  };
+
+  Frame();
+  EXPECT_EQ(r.stats().batches, 1) << "the red pair is one set";
+  EXPECT_EQ(r.stats().meshTriangles, 3 * full) << "near: every ball in full";
+  showsEach();
+
+  cam->transform().SetLocalPosition({0, 0, 26});  // each ball now about 14 pixels across
+  Frame();
+  EXPECT_EQ(r.stats().meshTriangles, 3 * coarse);
+  showsEach();
 }
