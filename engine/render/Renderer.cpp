@@ -442,7 +442,7 @@ struct Renderer::Impl {
         glUniform3f(p.emission, m.emissive.x, m.emissive.y, m.emissive.z);
         glUniform1f(p.specular, m.specular);
         glUniform1f(p.shininess, m.shininess);
-        glBindTexture(GL_TEXTURE_2D, m.texture ? m.texture : textures.White());
+        glBindTexture(GL_TEXTURE_2D, m.texture ? m.texture : textures.ModelWhite());
         if (m.doubleSided)
           glDisable(GL_CULL_FACE);
         else
@@ -1367,6 +1367,7 @@ bool Renderer::PreloadStep() {
     d.textures.ParticleDisc();
     d.textures.White();
     d.textures.Black();
+    d.textures.ModelWhite();
     for (LinePattern p : {LinePattern::Solid, LinePattern::Dashes, LinePattern::Arrows}) d.textures.Pattern(p);
   } else if (item.rfind("model:", 0) == 0) {
     if (const GltfModel* m = ModelCache::Get(item.substr(6))) d.skinnedModels.Get(*m);
