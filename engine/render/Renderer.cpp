@@ -1126,6 +1126,16 @@ struct Renderer::Impl {
     return t;
   }
 
+  // The font atlas's texture; once uploaded, the atlas frees its own copy of the pixels.
+  GLuint FontTexture(UiSystem& uiSystem) {
+    const int id = UiSystem::FONT_TEXTURE;
+    if (GLuint t = textures.UiIfCurrent(id, uiSystem.FontAtlas())) return t;
+    const UiImage& full = uiSystem.FontAtlasWithPixels();
+    GLuint t = textures.Ui(id, full);
+    if (textures.UiIfCurrent(id, full)) uiSystem.ReleaseFontPixels();
+    return t;
+  }
+
   void DrawUi(UiSystem& uiSystem, const UiDrawList& list) {
     if (list.batches.empty()) return;
     static_assert(sizeof(UiVertex) == 8 * sizeof(float), "the interface's vertex layout below");
@@ -1159,7 +1169,7 @@ struct Renderer::Impl {
       GLuint tex = textures.White();
       int alphaOnly = 0;
       if (b.texture == 1) {
-        tex = textures.Ui(1, uiSystem.FontAtlas());
+        tex = FontTexture(uiSystem);
         alphaOnly = 1;
       } else if (const std::string* name = RenderTargetIds::NameRef(b.texture)) {
         auto it = targets.find(*name);
