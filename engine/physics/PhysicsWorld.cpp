@@ -227,6 +227,7 @@ struct WakeInBox : btBroadphaseAabbCallback {
     return true;
   }
 };
+
 // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms
 // up front (about 4 MB, all of it touched). A scene here has a handful of
 // moving bodies among still colliders, so a few hundred of each is ample, and
