@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +32,27 @@ LPALCLOOPBACKOPENDEVICESOFT p_alcLoopbackOpenDeviceSOFT = nullptr;
 LPALCISRENDERFORMATSUPPORTEDSOFT p_alcIsRenderFormatSupportedSOFT = nullptr;
 LPALCRENDERSAMPLESSOFT p_alcRenderSamplesSOFT = nullptr;
 
+// A context for `attrs` (null or 0-ended) without auxiliary sends: the game
+// makes no effect slots, and each of the device's voices would otherwise keep
+// the sends' filters and gains (about 0.7 MB). The browser's OpenAL refuses
+// attributes it does not know, so it gets the list as it stands, as does any
+// implementation that refuses the request.
+ALCcontext *CreateContext(ALCdevice *dev, const ALCint *attrs) {
+#ifndef __EMSCRIPTEN__
+  ALCint withoutSends[16];
+  int n = 0;
+  while (attrs && attrs[n] != 0) n += 2;
+  if (n + 3 <= 16) {
+    std::copy(attrs, attrs + n, withoutSends);
+    withoutSends[n] = ALC_MAX_AUXILIARY_SENDS;
+    withoutSends[n + 1] = 0;
+    withoutSends[n + 2] = 0;
+    if (ALCcontext *ctx = alcCreateContext(dev, withoutSends)) return ctx;
+  }
+#endif
+  return alcCreateContext(dev, attrs);
+}
+
 ALCdevice *Dev(void *p) { return static_cast<ALCdevice *>(p); }
 ALCcontext *Ctx(void *p) { return static_cast<ALCcontext *>(p); }
 }  // namespace
@@ -45,7 +67,7 @@ AudioDevice::AudioDevice(const AudioDeviceSettings &settings) : _generation(++g_
 void AudioDevice::Open(const AudioDeviceSettings &s) {
   if (s.output == AudioOutput::Device) {
     ALCdevice *dev = alcOpenDevice(nullptr);
-    ALCcontext *ctx = dev ? alcCreateContext(dev, nullptr) : nullptr;
+    ALCcontext *ctx = dev ? CreateContext(dev, nullptr) : nullptr;
     if (ctx && alcMakeContextCurrent(ctx)) {
       _device = dev;
       _context = ctx;
@@ -108,7 +130,7 @@ bool AudioDevice::OpenLoopback(int rate, int channels) {
                           ALC_OUTPUT_LIMITER_SOFT,
                           ALC_FALSE,
                           0};
-  ALCcontext *ctx = alcCreateContext(dev, attrs);
+  ALCcontext *ctx = CreateContext(dev, attrs);
   if (!ctx || !alcMakeContextCurrent(ctx)) {
     if (ctx) alcDestroyContext(ctx);
     alcCloseDevice(dev);

@@ -222,6 +222,7 @@ class Reader {
       if (comp < 1 || comp > 4 || (bytes != 1 && bytes != 2) || im.image.size() < pixels * comp * bytes)
         Fail(what + " has an unexpected pixel layout");
       img.rgba.resize(pixels * 4);
+      double green = 0;
       for (size_t p = 0; p < pixels; ++p) {
         uint8_t c[4] = {0, 0, 0, 255};
         for (int k = 0; k < comp; ++k) {
@@ -234,7 +235,9 @@ class Reader {
           c[3] = a;
         }
         std::memcpy(&img.rgba[p * 4], c, 4);
+        green += c[1];
       }
+      img.meanGreen = static_cast<float>(green / (255.0 * static_cast<double>(pixels)));
       out.images.push_back(std::move(img));
     }
   }

@@ -29,6 +29,9 @@ struct ModelImage {
   std::string name;
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4, top row first
+  // The green channel's mean over the image, 0..1 (a metallic-roughness
+  // image's mean roughness), kept when the pixels are let go.
+  float meanGreen = 0;
 };
 
 enum class AlphaMode { Opaque, Mask, Blend };

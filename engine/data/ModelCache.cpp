@@ -15,6 +15,17 @@ Store& TheStore() {
   static Store s;
   return s;
 }
+
+// Normal, metallic-roughness and emissive images are read for their means at
+// most: their pixels would only hold memory (a 256 px image is 256 KB).
+void DropUndrawnPixels(GltfModel& m) {
+  std::vector<bool> drawn(m.images.size(), false);
+  for (const ModelMaterial& mat : m.materials)
+    if (mat.baseColorImage >= 0 && mat.baseColorImage < static_cast<int>(drawn.size()))
+      drawn[static_cast<size_t>(mat.baseColorImage)] = true;
+  for (size_t i = 0; i < m.images.size(); ++i)
+    if (!drawn[i]) m.images[i].rgba = {};
+}
 }  // namespace
 
 const GltfModel* ModelCache::Get(const std::string& assetPath) {
@@ -27,6 +38,7 @@ const GltfModel* ModelCache::Get(const std::string& assetPath) {
     if (!file) throw ModelError(assetPath + ": no such model file among the assets");
     model = std::make_unique<GltfModel>(GltfModel::Load(*file));
     model->file = assetPath;
+    DropUndrawnPixels(*model);
     s.loaded.push_back(model.get());
   } catch (const ModelError& e) {
     Log::Error("Model", std::string(e.what()) + "; objects showing it draw nothing");

@@ -14,6 +14,8 @@ class ModelCache {
  public:
   // The model at an asset path ("models/visitor_worker.glb"), or null when it
   // is missing or broken. Models live until the process ends (or Clear).
+  // Only base-colour images keep their pixels (the renderers draw nothing
+  // else); the others keep their size and mean.
   static const GltfModel* Get(const std::string& assetPath);
   // Every path asked for so far that loaded, in the order first asked.
   static const std::vector<const GltfModel*>& Loaded();

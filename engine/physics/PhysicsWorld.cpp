@@ -227,10 +227,21 @@ struct WakeInBox : btBroadphaseAabbCallback {
     return true;
   }
 };
+
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms
+// up front (about 4 MB, all of it touched). A scene here has a handful of
+// moving bodies among still colliders, so a few hundred of each is ample, and
+// Bullet takes any beyond the pool from the heap.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -85,11 +85,7 @@ GLuint UploadImage(const ModelImage& img, bool srgb) {
 float MeanRoughness(const GltfModel& m, const ModelMaterial& mat) {
   float r = mat.roughness;
   if (mat.metallicRoughnessImage >= 0 && mat.metallicRoughnessImage < static_cast<int>(m.images.size())) {
-    const ModelImage& img = m.images[static_cast<size_t>(mat.metallicRoughnessImage)];
-    double sum = 0;
-    size_t n = img.rgba.size() / 4;
-    for (size_t i = 0; i < n; ++i) sum += img.rgba[i * 4 + 1];
-    if (n) r *= static_cast<float>(sum / (255.0 * static_cast<double>(n)));
+    r *= m.images[static_cast<size_t>(mat.metallicRoughnessImage)].meanGreen;
   }
   return std::clamp(r, 0.0f, 1.0f);
 }

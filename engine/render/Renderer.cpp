@@ -532,7 +532,7 @@ struct Renderer::Impl {
         glUniform3f(p.emission, m.emissive.x, m.emissive.y, m.emissive.z);
         glUniform1f(p.specular, m.specular);
         glUniform1f(p.shininess, m.shininess);
-        glBindTexture(GL_TEXTURE_2D, m.texture ? m.texture : textures.White());
+        glBindTexture(GL_TEXTURE_2D, m.texture ? m.texture : textures.ModelWhite());
         if (m.doubleSided)
           glDisable(GL_CULL_FACE);
         else
@@ -1268,6 +1268,16 @@ struct Renderer::Impl {
     return t;
   }
 
+  // The font atlas's texture; once uploaded, the atlas frees its own copy of the pixels.
+  GLuint FontTexture(UiSystem& uiSystem) {
+    const int id = UiSystem::FONT_TEXTURE;
+    if (GLuint t = textures.UiIfCurrent(id, uiSystem.FontAtlas())) return t;
+    const UiImage& full = uiSystem.FontAtlasWithPixels();
+    GLuint t = textures.Ui(id, full);
+    if (textures.UiIfCurrent(id, full)) uiSystem.ReleaseFontPixels();
+    return t;
+  }
+
   void DrawUi(UiSystem& uiSystem, const UiDrawList& list) {
     if (list.batches.empty()) return;
     static_assert(sizeof(UiVertex) == 8 * sizeof(float), "the interface's vertex layout below");
@@ -1301,7 +1311,7 @@ struct Renderer::Impl {
       GLuint tex = textures.White();
       int alphaOnly = 0;
       if (b.texture == 1) {
-        tex = textures.Ui(1, uiSystem.FontAtlas());
+        tex = FontTexture(uiSystem);
         alphaOnly = 1;
       } else if (const std::string* name = RenderTargetIds::NameRef(b.texture)) {
         auto it = targets.find(*name);
@@ -1509,6 +1519,7 @@ bool Renderer::PreloadStep() {
     d.textures.ParticleDisc();
     d.textures.White();
     d.textures.Black();
+    d.textures.ModelWhite();
     for (LinePattern p : {LinePattern::Solid, LinePattern::Dashes, LinePattern::Arrows}) d.textures.Pattern(p);
   } else if (item.rfind("model:", 0) == 0) {
     if (const GltfModel* m = ModelCache::Get(item.substr(6))) d.skinnedModels.Get(*m);

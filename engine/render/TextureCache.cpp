@@ -12,6 +12,10 @@
 
 namespace engine {
 
+namespace {
+constexpr int kSolidSize = 4;
+}
+
 TextureCache::~TextureCache() { Clear(); }
 
 void TextureCache::Clear() {
@@ -21,6 +25,7 @@ void TextureCache::Clear() {
   };
   del(_white);
   del(_black);
+  del(_modelWhite);
   del(_disc);
   for (auto& [k, t] : _patterns) del(t);
   for (auto& [k, t] : _images) del(t);
@@ -75,22 +80,51 @@ GLuint TextureCache::UploadOpaque565(int w, int h, const unsigned char* px) {
   return t;
 }
 
-GLuint TextureCache::White() {
-  if (!_white) {
-    const unsigned char px[4] = {255, 255, 255, 255};
-    // Sampled like the image files (repeat, mipmaps), so that the driver's
-    // compiled shader for a material with an image also serves one without.
-    _white = Upload(1, 1, 4, px, true, true);
+namespace {
+// A few texels of one opaque colour, RGBA.
+std::vector<unsigned char> Solid(unsigned char r, unsigned char g, unsigned char b) {
+  std::vector<unsigned char> px(kSolidSize * kSolidSize * 4);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    px[i] = r;
+    px[i + 1] = g;
+    px[i + 2] = b;
+    px[i + 3] = 255;
   }
+  return px;
+}
+}  // namespace
+
+// The plain colours are made exactly like the opaque image files (16-bit,
+// repeat, more than one mip level), so that the driver's compiled shader for
+// a material with an image also serves one without: a software driver
+// compiles a shader again for each texture format and level layout it meets,
+// and each copy of the lit shader costs megabytes.
+GLuint TextureCache::White() {
+  if (!_white) _white = UploadOpaque565(kSolidSize, kSolidSize, Solid(255, 255, 255).data());
   return _white;
 }
 
 GLuint TextureCache::Black() {
-  if (!_black) {
-    const unsigned char px[4] = {0, 0, 0, 255};
-    _black = Upload(1, 1, 4, px, true, true);
-  }
+  if (!_black) _black = UploadOpaque565(kSolidSize, kSolidSize, Solid(0, 0, 0).data());
   return _black;
+}
+
+// White for the models' materials without an image, made like their images
+// (sRGB, clamped, mipmapped) for the same reason.
+GLuint TextureCache::ModelWhite() {
+  if (!_modelWhite) {
+    auto px = Solid(255, 255, 255);
+    glGenTextures(1, &_modelWhite);
+    glBindTexture(GL_TEXTURE_2D, _modelWhite);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, kSolidSize, kSolidSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
+  return _modelWhite;
 }
 
 GLuint TextureCache::Pattern(LinePattern p) {

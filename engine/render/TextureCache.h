@@ -22,6 +22,8 @@ class TextureCache {
 
   GLuint White();
   GLuint Black();
+  // White sampled like a model's base-colour image (sRGB, clamped).
+  GLuint ModelWhite();
   GLuint Pattern(LinePattern p);
   GLuint ParticleDisc();
   // "name" -> sprites/name.png, else textures/name.png; a name with a '/' or
@@ -41,7 +43,7 @@ class TextureCache {
   static GLuint UploadOpaque565(int w, int h, const unsigned char* px);
 
  private:
-  GLuint _white = 0, _black = 0, _disc = 0;
+  GLuint _white = 0, _black = 0, _modelWhite = 0, _disc = 0;
   std::map<LinePattern, GLuint> _patterns;
   std::map<std::string, GLuint> _images;
   struct UiTex {

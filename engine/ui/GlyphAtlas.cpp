@@ -61,52 +61,14 @@ bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned 
     _faces[f] = std::move(face);
   }
 
-  // Only the code points a face has are packed: stb reports a failed pack for
-  // the empty rectangles of missing ones.
-  std::vector<int> codepoints[FACES];
-  for (int f = 0; f < FACES; ++f)
-    for (auto [first, last] : Ranges())
-      for (uint32_t cp = first; cp <= last; ++cp)
-        if (stbtt_FindGlyphIndex(&_faces[f]->info, static_cast<int>(cp)) != 0)
-          codepoints[f].push_back(static_cast<int>(cp));
-
   // Start small and grow: the set of glyphs is fixed, only the size varies.
   const std::pair<int, int> sizes[] = {{1024, 1024}, {2048, 1024}, {2048, 2048}, {4096, 2048}, {4096, 4096}};
   for (auto [w, h] : sizes) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h, 0);
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 2, nullptr)) return fail("cannot start packing the font atlas");
-    bool ok = true;
-    std::vector<stbtt_packedchar> packed[FACES];
-    for (int f = 0; f < FACES && ok; ++f) {
-      packed[f].resize(codepoints[f].size());
-      stbtt_pack_range range{};
-      range.font_size = bakeSize;
-      range.array_of_unicode_codepoints = codepoints[f].data();
-      range.num_chars = static_cast<int>(codepoints[f].size());
-      range.chardata_for_range = packed[f].data();
-      ok = stbtt_PackFontRanges(&pc, _faces[f]->data.data(), 0, &range, 1) != 0;
-    }
-    stbtt_PackEnd(&pc);
-    if (!ok) continue;
-
-    for (int f = 0; f < FACES; ++f) {
-      Face& face = *_faces[f];
-      face.glyphs.clear();
-      for (size_t i = 0; i < packed[f].size(); ++i) {
-        const stbtt_packedchar& p = packed[f][i];
-        GlyphInfo g;
-        g.x0 = p.xoff;
-        g.x1 = p.xoff2;
-        g.y0 = -p.yoff2;  // stb counts y downwards
-        g.y1 = -p.yoff;
-        g.u0 = p.x0 / static_cast<float>(w);
-        g.u1 = p.x1 / static_cast<float>(w);
-        g.v0 = p.y0 / static_cast<float>(h);
-        g.v1 = p.y1 / static_cast<float>(h);
-        g.advance = p.xadvance;
-        face.glyphs[static_cast<uint32_t>(codepoints[f][i])] = g;
-      }
+    std::vector<unsigned char> pixels;
+    std::string why;
+    if (!Pack(w, h, bakeSize, pixels, true, why)) {
+      if (!why.empty()) return fail(why);
+      continue;
     }
     _image.width = w;
     _image.height = h;
@@ -118,6 +80,77 @@ bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned 
     return true;
   }
   return fail("the glyphs do not fit into a 4096x4096 atlas");
+}
+
+bool GlyphAtlas::Pack(int w, int h, float bakeSize, std::vector<unsigned char>& pixels, bool setGlyphs,
+                      std::string& error) {
+  // Only the code points a face has are packed: stb reports a failed pack for
+  // the empty rectangles of missing ones.
+  std::vector<int> codepoints[FACES];
+  for (int f = 0; f < FACES; ++f)
+    for (auto [first, last] : Ranges())
+      for (uint32_t cp = first; cp <= last; ++cp)
+        if (stbtt_FindGlyphIndex(&_faces[f]->info, static_cast<int>(cp)) != 0)
+          codepoints[f].push_back(static_cast<int>(cp));
+
+  pixels.assign(static_cast<size_t>(w) * h, 0);
+  stbtt_pack_context pc;
+  if (!stbtt_PackBegin(&pc, pixels.data(), w, h, 0, 2, nullptr)) {
+    error = "cannot start packing the font atlas";
+    return false;
+  }
+  bool ok = true;
+  std::vector<stbtt_packedchar> packed[FACES];
+  for (int f = 0; f < FACES && ok; ++f) {
+    packed[f].resize(codepoints[f].size());
+    stbtt_pack_range range{};
+    range.font_size = bakeSize;
+    range.array_of_unicode_codepoints = codepoints[f].data();
+    range.num_chars = static_cast<int>(codepoints[f].size());
+    range.chardata_for_range = packed[f].data();
+    ok = stbtt_PackFontRanges(&pc, _faces[f]->data.data(), 0, &range, 1) != 0;
+  }
+  stbtt_PackEnd(&pc);
+  if (!ok) return false;
+  if (!setGlyphs) return true;
+
+  for (int f = 0; f < FACES; ++f) {
+    Face& face = *_faces[f];
+    face.glyphs.clear();
+    for (size_t i = 0; i < packed[f].size(); ++i) {
+      const stbtt_packedchar& p = packed[f][i];
+      GlyphInfo g;
+      g.x0 = p.xoff;
+      g.x1 = p.xoff2;
+      g.y0 = -p.yoff2;  // stb counts y downwards
+      g.y1 = -p.yoff;
+      g.u0 = p.x0 / static_cast<float>(w);
+      g.u1 = p.x1 / static_cast<float>(w);
+      g.v0 = p.y0 / static_cast<float>(h);
+      g.v1 = p.y1 / static_cast<float>(h);
+      g.advance = p.xadvance;
+      face.glyphs[static_cast<uint32_t>(codepoints[f][i])] = g;
+    }
+  }
+  return true;
+}
+
+void GlyphAtlas::ReleasePixels() {
+  if (_ready) _image.pixels = {};
+}
+
+const UiImage& GlyphAtlas::ImageWithPixels() {
+  if (_ready && _image.pixels.empty()) {
+    // The same faces at the same size and atlas size pack the same way, so the
+    // glyphs (and everything laid out against them) stay as they are.
+    std::string why;
+    std::vector<unsigned char> pixels;
+    if (Pack(_image.width, _image.height, _bakeSize, pixels, false, why))
+      _image.pixels = std::move(pixels);
+    else
+      Log::Error("UI", "the font atlas could not be drawn again" + (why.empty() ? std::string() : " (" + why + ")"));
+  }
+  return _image;
 }
 
 GlyphAtlas& GlyphAtlas::Shared() {

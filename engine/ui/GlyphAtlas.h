@@ -82,9 +82,18 @@ class GlyphAtlas {
   float lineGap(FontStyle style) const;
 
   const UiImage& image() const { return _image; }
+  // Frees the image's pixels once a renderer holds its own copy; the size,
+  // version and glyphs stay. ImageWithPixels() draws them again, identical
+  // (for a renderer that lost its copy).
+  void ReleasePixels();
+  const UiImage& ImageWithPixels();
 
  private:
   struct Face;
+  // Packs every face's glyphs into a w x h image at bakeSize; false when they
+  // do not fit (error empty) or packing cannot start (error says so). With
+  // setGlyphs the faces' glyph tables are filled from the packing.
+  bool Pack(int w, int h, float bakeSize, std::vector<unsigned char>& pixels, bool setGlyphs, std::string& error);
   std::unique_ptr<Face> _faces[FACES];
   UiImage _image;
   bool _ready = false;

@@ -239,6 +239,8 @@ void UiSystem::ReportMissingGlyphs(Text& text) {
 }
 
 const UiImage& UiSystem::FontAtlas() { return GlyphAtlas::Shared().image(); }
+const UiImage& UiSystem::FontAtlasWithPixels() { return GlyphAtlas::Shared().ImageWithPixels(); }
+void UiSystem::ReleaseFontPixels() { GlyphAtlas::Shared().ReleasePixels(); }
 
 // ---------- pointer ----------
 

@@ -59,6 +59,10 @@ class UiSystem : public Subsystem {
   const UiDrawList& BuildDrawList(Vec2 screenSize);
   // The single-channel font atlas (texture id FONT_TEXTURE).
   const UiImage& FontAtlas();
+  // The atlas with its pixels (drawn again if a renderer let them go), and
+  // letting them go once a renderer holds its own copy.
+  const UiImage& FontAtlasWithPixels();
+  void ReleaseFontPixels();
   // RGBA sprite images by id (null for ids that are not sprites).
   const UiImage* SpriteImage(int id) { return _sprites.Image(id); }
   // The renderer's upload path: the image with its pixels (decoded again if

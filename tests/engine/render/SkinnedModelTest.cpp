@@ -180,6 +180,38 @@ TEST_F(SkinnedModelTest, PosedBoxesHoldEverySkinnedVertexOfEveryModel) {
   }
 }
 
+TEST_F(SkinnedModelTest, CachedModelsKeepTheBaseColourPixelsAndOnlyTheMeansOfTheOtherImages) {
+  // The renderers upload base colours and read the roughness image's mean; nothing else needs pixels.
+  for (const char* file : {"visitor_worker", "screamer", "props"}) {
+    SCOPED_TRACE(file);
+    std::string path = std::string("models/") + file + ".glb";
+    const GltfModel* cached = ModelCache::Get(path);
+    ASSERT_NE(cached, nullptr);
+    GltfModel full = GltfModel::Load(*Assets::Resolve(path));
+    ASSERT_EQ(cached->images.size(), full.images.size());
+    int withPixels = 0, withoutPixels = 0;
+    for (const ModelMaterial& mat : full.materials) {
+      if (mat.baseColorImage >= 0) {
+        EXPECT_EQ(cached->images[mat.baseColorImage].rgba, full.images[mat.baseColorImage].rgba);
+        ++withPixels;
+      }
+      for (int other : {mat.normalImage, mat.metallicRoughnessImage}) {
+        if (other < 0) continue;
+        const ModelImage& img = cached->images[other];
+        EXPECT_TRUE(img.rgba.empty());
+        EXPECT_EQ(img.width, full.images[other].width);
+        const std::vector<uint8_t>& px = full.images[other].rgba;
+        double green = 0;
+        for (size_t i = 1; i < px.size(); i += 4) green += px[i];
+        EXPECT_NEAR(img.meanGreen, green / (255.0 * static_cast<double>(px.size() / 4)), 1e-6);
+        ++withoutPixels;
+      }
+    }
+    EXPECT_GT(withPixels, 0);
+    EXPECT_GT(withoutPixels, 0);
+  }
+}
+
 TEST_F(SkinnedModelTest, AMissingOrBrokenModelIsOneErrorNamingItAndDrawsNothing) {
   namespace fs = std::filesystem;
   const std::string root = std::string(LO_TEST_BINARY_DIR) + "/model-assets";

@@ -234,7 +234,7 @@ TEST_F(DrawListTest, SpritesLoadByNameAndMissingOnesDrawWhite) {
 }
 
 TEST_F(DrawListTest, TheFontAtlasIsOneChannelWithInk) {
-  const UiImage& atlas = ui().FontAtlas();
+  const UiImage& atlas = ui().FontAtlasWithPixels();
   EXPECT_EQ(atlas.channels, 1);
   ASSERT_GT(atlas.width, 0);
   size_t ink = 0;

@@ -275,3 +275,31 @@ TEST(GlyphAtlasTest, BigScreensGetGlyphsBakedLargerAndTextKeepsItsSize) {
     EXPECT_NEAR(b, a, a * 0.02f) << s;
   }
 }
+
+TEST(GlyphAtlasTest, ReleasedPixelsAreDrawnAgainIdenticalWithTheSameGlyphsAndVersion) {
+  // A renderer lets the atlas's pixels go once uploaded; one that lost its copy asks for them again.
+  auto bytes = [](const char* f) { return Assets::ReadBytes(f); };
+  for (float bake : {48.0f, 96.0f}) {
+    SCOPED_TRACE(bake);
+    GlyphAtlas atlas;
+    std::string why;
+    ASSERT_TRUE(atlas.Build(bytes(GlyphAtlas::REGULAR_FONT), bytes(GlyphAtlas::BOLD_FONT), &why, {}, bake)) << why;
+    const std::vector<uint8_t> pixels = atlas.image().pixels;
+    const uint32_t version = atlas.image().version;
+    const GlyphInfo* w = atlas.Glyph(FontStyle::Bold, 0x416);  // Cyrillic Zhe
+    ASSERT_NE(w, nullptr);
+    const GlyphInfo before = *w;
+
+    atlas.ReleasePixels();
+    EXPECT_TRUE(atlas.image().pixels.empty());
+    EXPECT_EQ(atlas.image().width * atlas.image().height, static_cast<int>(pixels.size()));
+
+    const UiImage& again = atlas.ImageWithPixels();
+    EXPECT_EQ(again.pixels, pixels);
+    EXPECT_EQ(again.version, version) << "text laid out against the atlas stays valid";
+    ASSERT_EQ(atlas.Glyph(FontStyle::Bold, 0x416), w) << "the glyph tables are not rebuilt";
+    EXPECT_EQ(w->u0, before.u0);
+    EXPECT_EQ(w->v1, before.v1);
+    EXPECT_EQ(w->advance, before.advance);
+  }
+}
