@@ -126,7 +126,7 @@ struct StreamBuffer {
 struct MeshProgram {
   GlProgram p;
   GLint model = -1, normal = -1, uv = -1, color = -1, emission = -1, unlit = -1, specular = -1, shininess = -1;
-  GLint lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1, lightInner = -1;
+  GLint lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1, lightConeBias = -1;
   GLint viewProj = -1, eye = -1, fogColor = -1, fogDensity = -1, ambient = -1;
   GLint shadowMatrix0 = -1, shadowMatrix1 = -1;
   GLint joints = -1;  // the skinned forms only
@@ -144,7 +144,7 @@ struct MeshProgram {
     lightPos = p.Location("uLightPos[0]");
     lightColor = p.Location("uLightColor[0]");
     lightDir = p.Location("uLightDir[0]");
-    lightInner = p.Location("uLightInner[0]");
+    lightConeBias = p.Location("uLightConeBias[0]");
     viewProj = p.Location("uViewProj");
     eye = p.Location("uEye");
     fogColor = p.Location("uFogColor");
@@ -361,18 +361,18 @@ struct Renderer::Impl {
   void SetLights(const MeshProgram& p, const int order[MAX_LIGHTS], int n) {
     if (n) {
       std::array<float, MAX_LIGHTS * 4> pos{}, col{}, dir{};
-      std::array<float, MAX_LIGHTS> inner{};
+      std::array<float, MAX_LIGHTS> coneBias{};
       for (int i = 0; i < n; ++i) {
         const LightPickTable::Packed& k = lightTable.packed(order[i]);
         std::memcpy(&pos[static_cast<size_t>(i) * 4], k.pos, sizeof k.pos);
         std::memcpy(&col[static_cast<size_t>(i) * 4], k.color, sizeof k.color);
         std::memcpy(&dir[static_cast<size_t>(i) * 4], k.dir, sizeof k.dir);
-        inner[static_cast<size_t>(i)] = k.inner;
+        coneBias[static_cast<size_t>(i)] = k.coneBias;
       }
       glUniform4fv(p.lightPos, n, pos.data());
       glUniform4fv(p.lightColor, n, col.data());
       glUniform4fv(p.lightDir, n, dir.data());
-      glUniform1fv(p.lightInner, n, inner.data());
+      glUniform1fv(p.lightConeBias, n, coneBias.data());
     }
     glUniform1i(p.lightCount, n);
     stats.maxLightsOnOneMesh = std::max(stats.maxLightsOnOneMesh, n);
