@@ -76,8 +76,9 @@ void main() {
   float luma = dot(col, vec3(0.299, 0.587, 0.114));
   // (Cycled over 97 film frames: small offsets keep the hash exact all night long.)
   float n = hash12(gl_FragCoord.xy + mod(floor(uTime * 24.0), 97.0) * vec2(37.0, 113.0)) - 0.5;
-  col += n * uGrain * (0.25 + 0.75 * smoothstep(0.0, 0.35, luma) * (1.0 - smoothstep(0.6, 1.0, luma)));
-  col += (hash12(gl_FragCoord.yx * 1.37) - 0.5) / 255.0;   // keeps dark gradients from banding
+  // The same noise at a level's height on top keeps dark gradients from
+  // banding where the grain is off (one hash a pixel is enough for both).
+  col += n * (uGrain * (0.25 + 0.75 * smoothstep(0.0, 0.35, luma) * (1.0 - smoothstep(0.6, 1.0, luma))) + 1.0 / 255.0);
   vec4 o = uOverlayColor * texture(uOverlay, uOverlayUv.xy + vUv * uOverlayUv.zw);
   col = mix(clamp(col, 0.0, 1.0), o.rgb, o.a);
   fragColor = vec4(col, 1.0);
