@@ -63,10 +63,13 @@ uniform vec3 uAmbient;
 uniform float uSpecular;
 uniform float uShininess;
 uniform int uLightCount;
-uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position, w range (0: directional)
-uniform vec4 uLightColor[MAX_LIGHTS];  // rgb colour x intensity
-uniform vec4 uLightDir[MAX_LIGHTS];    // xyz direction the light points, w cos of the outer cone (-2: no cone)
-uniform float uLightInner[MAX_LIGHTS]; // cos of the inner cone
+// Packed so that every light, whatever its kind, takes the same few steps with
+// no branch: a directional light is a point far away that never fades, and a
+// light without a cone has one that lets everything through.
+uniform vec4 uLightPos[MAX_LIGHTS];       // xyz position, w 1 / range^2 (0: never fades)
+uniform vec4 uLightColor[MAX_LIGHTS];     // rgb colour x intensity
+uniform vec4 uLightDir[MAX_LIGHTS];       // xyz direction the light points, w cone scale
+uniform float uLightConeBias[MAX_LIGHTS]; // cone: clamp(cos x scale + bias) (scale 0, bias 1: no cone)
 uniform highp sampler2DShadow uShadowMap0;
 uniform highp sampler2DShadow uShadowMap1;
 uniform mat4 uShadowMatrix0;
@@ -86,24 +89,18 @@ float shadowFactor(highp sampler2DShadow map, mat4 m, vec3 n, vec3 l) {
   return texture(map, q);
 }
 
-float attenuation(float d, float range) {
-  if (d >= range) return 0.0;
-  float x = d / range;
-  float w = clamp(1.0 - x * x * x * x, 0.0, 1.0);
-  return w * w / (1.0 + 25.0 * x * x);
-}
-
-// Direction to light i and how much of it arrives (range and cone).
+// Direction to light i and how much of it arrives (range and cone). The
+// falloff is Light::Attenuation's, in the square of the distance over the
+// range (its window reaches 0 at the range), and the cone is a smoothstep
+// from the outer to the inner cosine.
 vec3 toLight(int i, out float a) {
-  if (uLightPos[i].w <= 0.0) {
-    a = 1.0;
-    return -uLightDir[i].xyz;
-  }
   vec3 t = uLightPos[i].xyz - vWorldPos;
-  float d = length(t);
-  vec3 l = t / max(d, 1e-4);
-  a = attenuation(d, uLightPos[i].w);
-  if (uLightDir[i].w > -1.5) a *= smoothstep(uLightDir[i].w, uLightInner[i], dot(-l, uLightDir[i].xyz));
+  float d2 = max(dot(t, t), 1e-8);
+  vec3 l = t * inversesqrt(d2);
+  float x2 = d2 * uLightPos[i].w;
+  float w = clamp(1.0 - x2 * x2, 0.0, 1.0);
+  float c = clamp(dot(-l, uLightDir[i].xyz) * uLightDir[i].w + uLightConeBias[i], 0.0, 1.0);
+  a = w * w / (1.0 + 25.0 * x2) * (c * c * (3.0 - 2.0 * c));
   return l;
 }
 

@@ -7,6 +7,10 @@
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
+namespace {
+// Metres: rays from a point this far off cross a room within a millionth of a radian.
+constexpr float kDirectionalDistance = 1e6f;
+}  // namespace
 
 bool LightPickTable::Reaches(const Light& l, Vec3 p, Vec3 d, const Bounds& box) {
   if (l.type == LightType::Directional) return true;
@@ -46,11 +50,19 @@ void LightPickTable::Update(const std::vector<Light*>& lights) {
     s.intensity = l.intensity;
     s.color = l.color;
     Packed& k = s.packed;
-    bool directional = l.type == LightType::Directional;
-    k.pos[0] = p.x;
-    k.pos[1] = p.y;
-    k.pos[2] = p.z;
-    k.pos[3] = directional ? 0.0f : std::max(1e-3f, l.range);
+    if (l.type == LightType::Directional) {
+      // Far enough along the light's way that its rays are parallel here, and never fading.
+      k.pos[0] = -d.x * kDirectionalDistance;
+      k.pos[1] = -d.y * kDirectionalDistance;
+      k.pos[2] = -d.z * kDirectionalDistance;
+      k.pos[3] = 0;
+    } else {
+      float range = std::max(1e-3f, l.range);
+      k.pos[0] = p.x;
+      k.pos[1] = p.y;
+      k.pos[2] = p.z;
+      k.pos[3] = 1.0f / (range * range);
+    }
     k.color[0] = l.color.r * l.intensity;
     k.color[1] = l.color.g * l.intensity;
     k.color[2] = l.color.b * l.intensity;
@@ -59,12 +71,15 @@ void LightPickTable::Update(const std::vector<Light*>& lights) {
     k.dir[1] = d.y;
     k.dir[2] = d.z;
     if (l.type == LightType::Spot) {
+      // Light::SpotFactor's smoothstep from the outer cosine to the inner one, as a scale and a bias.
       float outer = l.spotAngle * 0.5f;
-      k.dir[3] = std::cos(outer * DEG2RAD);
-      k.inner = std::cos(outer * 0.7f * DEG2RAD);
+      float cosOuter = std::cos(outer * DEG2RAD), cosInner = std::cos(outer * 0.7f * DEG2RAD);
+      float scale = 1.0f / std::max(cosInner - cosOuter, 1e-6f);
+      k.dir[3] = scale;
+      k.coneBias = -cosOuter * scale;
     } else {
-      k.dir[3] = -2;
-      k.inner = 1;
+      k.dir[3] = 0;
+      k.coneBias = 1;
     }
   }
   if (geometry) ++_geometryEpoch;

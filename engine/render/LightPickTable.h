@@ -35,11 +35,14 @@ class LightPickTable {
   };
 
   // What the shader needs of one light, packed once a frame.
+  // Every kind takes the same steps there: a directional light is a point far
+  // back along its rays that never fades; a light without a cone has one with
+  // scale 0 and bias 1.
   struct Packed {
-    float pos[4];  // xyz position, w range (0: directional)
+    float pos[4];    // xyz position, w 1 / range^2 (0: never fades)
     float color[4];
-    float dir[4];  // xyz direction, w cos of the outer cone (-2: no cone)
-    float inner;   // cos of the inner cone
+    float dir[4];    // xyz direction, w cone scale: 1 / (cos inner - cos outer)
+    float coneBias;  // -cos outer x scale
   };
 
   void Update(const std::vector<Light*>& lights);

@@ -8,6 +8,9 @@
 // far more than the pass.
 #include <GLES3/gl3.h>
 
+#include <array>
+#include <string>
+
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlRenderTarget.h"
 
@@ -23,9 +26,18 @@ class PostPass {
 
   // The target for a picture of this size; null if the driver refuses it.
   GlRenderTarget* Target(int width, int height);
+  // An image over the whole screen, blended on top in the same pass: colour x
+  // texture, over the picture by its alpha. The texture is sampled at uv[0..1]
+  // in the bottom-left corner and uv[0..1] + uv[2..3] in the top-right one.
+  struct Overlay {
+    GLuint texture = 0;  // any texture when the colour's alpha is 0
+    float color[4] = {0, 0, 0, 0};
+    float uv[4] = {0, 0, 1, 1};
+  };
   // Draws the target through the film look into what is bound now, over a
-  // viewport of width x height (the screen).
-  void Apply(const PostProcess& settings, int width, int height, float time, GLuint emptyVao);
+  // viewport of width x height (the screen), and the overlay over that.
+  void Apply(const PostProcess& settings, int width, int height, float time, GLuint emptyVao,
+             const Overlay& overlay);
 
   // Float targets on a software rasteriser too (tests of the float path;
   // measuring it). Before the first frame.
@@ -36,13 +48,20 @@ class PostPass {
   bool floatTarget() const { return _format != GL_RGBA8; }
 
  private:
-  GlProgram _program;
+  struct Form {
+    GlProgram program;
+    GLint exposure = -1, shoulder = -1, grain = -1, vignette = -1, aberration = -1, time = -1, aspect = -1,
+          overlayColor = -1, overlayUv = -1;
+  };
+  void Draw(int form, const PostProcess& s, int width, int height, float time, float aberration, GLuint emptyVao,
+            const Overlay& overlay);
+
+  std::array<Form, 4> _forms;  // by tone curve (bit 0) and colour split (bit 1)
   GlRenderTarget _target;
   GLenum _format = GL_RGBA8;
   bool _ready = false;
   bool _formatChosen = false;
-  GLint _uExposure = -1, _uShoulder = -1, _uGrain = -1, _uVignette = -1, _uAberration = -1, _uTime = -1,
-        _uAspect = -1;
+  bool _splitReady = false;
 };
 
 }  // namespace engine

@@ -70,6 +70,8 @@ std::array<float, 9> NormalMatrix(const Mat4& model) {
 
 static_assert(Renderer::MAX_LIGHTS == LightPickTable::MAX_PER_DRAW, "the shader takes what the table picks");
 
+bool g_foldOverlay = true;
+
 bool IsTransparent(const Material& m) { return m.transparent || m.additive; }
 
 bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
@@ -134,7 +136,7 @@ struct StreamBuffer {
 struct MeshProgram {
   GlProgram p;
   GLint model = -1, normal = -1, uv = -1, color = -1, emission = -1, unlit = -1, specular = -1, shininess = -1;
-  GLint lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1, lightInner = -1;
+  GLint lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1, lightConeBias = -1;
   GLint viewProj = -1, eye = -1, fogColor = -1, fogDensity = -1, ambient = -1;
   GLint shadowMatrix0 = -1, shadowMatrix1 = -1;
   GLint joints = -1;  // the skinned forms only
@@ -152,7 +154,7 @@ struct MeshProgram {
     lightPos = p.Location("uLightPos[0]");
     lightColor = p.Location("uLightColor[0]");
     lightDir = p.Location("uLightDir[0]");
-    lightInner = p.Location("uLightInner[0]");
+    lightConeBias = p.Location("uLightConeBias[0]");
     viewProj = p.Location("uViewProj");
     eye = p.Location("uEye");
     fogColor = p.Location("uFogColor");
@@ -236,6 +238,10 @@ struct Renderer::Impl {
   Vec3 camRight, camUp;
   int viewportW = 0, viewportH = 0;
   std::string_view drawingTargetName;
+
+  // Per frame: the interface list, and whether the film pass took its first batch.
+  const UiDrawList* frameUi = nullptr;
+  bool uiOverlayFolded = false;
 
   ~Impl() {
     for (ShadowMap& m : shadows) {
@@ -417,18 +423,18 @@ struct Renderer::Impl {
   void SetLights(const MeshProgram& p, const int order[MAX_LIGHTS], int n) {
     if (n) {
       std::array<float, MAX_LIGHTS * 4> pos{}, col{}, dir{};
-      std::array<float, MAX_LIGHTS> inner{};
+      std::array<float, MAX_LIGHTS> coneBias{};
       for (int i = 0; i < n; ++i) {
         const LightPickTable::Packed& k = lightTable.packed(order[i]);
         std::memcpy(&pos[static_cast<size_t>(i) * 4], k.pos, sizeof k.pos);
         std::memcpy(&col[static_cast<size_t>(i) * 4], k.color, sizeof k.color);
         std::memcpy(&dir[static_cast<size_t>(i) * 4], k.dir, sizeof k.dir);
-        inner[static_cast<size_t>(i)] = k.inner;
+        coneBias[static_cast<size_t>(i)] = k.coneBias;
       }
       glUniform4fv(p.lightPos, n, pos.data());
       glUniform4fv(p.lightColor, n, col.data());
       glUniform4fv(p.lightDir, n, dir.data());
-      glUniform1fv(p.lightInner, n, inner.data());
+      glUniform1fv(p.lightConeBias, n, coneBias.data());
     }
     glUniform1i(p.lightCount, n);
     stats.maxLightsOnOneMesh = std::max(stats.maxLightsOnOneMesh, n);
@@ -1249,7 +1255,13 @@ struct Renderer::Impl {
     }
     if (film) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      post.Apply(*film, screenW, screenH, static_cast<float>(Engine::Get().time().unscaledTime), emptyVao);
+      PostPass::Overlay overlay;
+      overlay.texture = textures.White();
+#if LO_RENDER_HAS_UI
+      // Only the last picture on the screen: whatever came after it would go under the image.
+      if (&cam == drawn.back() && FullScreenOverlay(overlay)) uiOverlayFolded = true;
+#endif
+      post.Apply(*film, screenW, screenH, static_cast<float>(Engine::Get().time().unscaledTime), emptyVao, overlay);
       ++stats.postPasses;
     }
     drawingTargetName = {};
@@ -1276,6 +1288,57 @@ struct Renderer::Impl {
     GLuint t = textures.Ui(id, full);
     if (textures.UiIfCurrent(id, full)) uiSystem.ReleaseFontPixels();
     return t;
+  }
+
+  // The first batch of the interface as one image over the whole screen (a
+  // darkened edge, a tint): two triangles on the screen's corners, one colour,
+  // its texture mapped straight across. Text and camera pictures stay in the
+  // interface pass.
+  bool FullScreenOverlay(PostPass::Overlay& out) {
+    if (!g_foldOverlay || !frameUi || frameUi->batches.empty()) return false;
+    const UiBatch& b = frameUi->batches.front();
+    if (b.vertices.size() != 6 || b.texture == UiSystem::FONT_TEXTURE || b.texture >= RenderTargetIds::FIRST_ID)
+      return false;
+    const float sw = static_cast<float>(screenW), sh = static_cast<float>(screenH), eps = 0.01f;
+    Vec2 uvAt[4];
+    bool seen[4] = {false, false, false, false};
+    int omitted[2];
+    for (int t = 0; t < 2; ++t) {
+      int sum = 0, bits = 0;
+      for (int k = 0; k < 3; ++k) {
+        const UiVertex& v = b.vertices[static_cast<size_t>(t * 3 + k)];
+        if (!(v.color == b.vertices[0].color)) return false;
+        bool right = std::abs(v.position.x - sw) <= eps, top = std::abs(v.position.y - sh) <= eps;
+        if (!right && std::abs(v.position.x) > eps) return false;
+        if (!top && std::abs(v.position.y) > eps) return false;
+        int c = (right ? 1 : 0) | (top ? 2 : 0);
+        if (bits & (1 << c)) return false;  // a corner twice: no triangle
+        bits |= 1 << c;
+        sum += c;
+        if (seen[c] && !(uvAt[c] == v.uv)) return false;
+        seen[c] = true;
+        uvAt[c] = v.uv;
+      }
+      omitted[t] = 6 - sum;
+    }
+    // Each triangle leaves out one corner; opposite corners: together they cover the screen.
+    if ((omitted[0] ^ omitted[1]) != 3) return false;
+    // Straight across: u follows x alone and v follows y alone.
+    if (uvAt[0].x != uvAt[2].x || uvAt[1].x != uvAt[3].x || uvAt[0].y != uvAt[1].y || uvAt[2].y != uvAt[3].y)
+      return false;
+    UiSystem* uiSystem = Engine::Get().FindSubsystem<UiSystem>();
+    if (!uiSystem) return false;
+    out.texture = b.texture >= 2 ? SpriteTexture(*uiSystem, b.texture) : textures.White();
+    const Color& c = b.vertices[0].color;
+    out.color[0] = c.r;
+    out.color[1] = c.g;
+    out.color[2] = c.b;
+    out.color[3] = c.a;
+    out.uv[0] = uvAt[0].x;
+    out.uv[1] = uvAt[0].y;
+    out.uv[2] = uvAt[3].x - uvAt[0].x;
+    out.uv[3] = uvAt[3].y - uvAt[0].y;
+    return true;
   }
 
   void DrawUi(UiSystem& uiSystem, const UiDrawList& list) {
@@ -1308,6 +1371,10 @@ struct Renderer::Impl {
     for (const UiBatch& b : list.batches) {
       GLsizei count = static_cast<GLsizei>(b.vertices.size());
       if (!count) continue;
+      if (uiOverlayFolded && &b == &list.batches.front()) {  // drawn by the film pass
+        first += count;
+        continue;
+      }
       GLuint tex = textures.White();
       int alphaOnly = 0;
       if (b.texture == 1) {
@@ -1332,6 +1399,8 @@ struct Renderer::Impl {
 
   // The cameras' part of a frame: shadows, then every camera somebody sees.
   void Frame(const Scene::RenderSettings& rs, const UiDrawList* uiList) {
+    frameUi = uiList;
+    uiOverlayFolded = false;
     ChooseCameras(uiList);
     Camera* reference = Camera::main();
     if (!reference && !drawn.empty()) reference = drawn.front();
@@ -1388,6 +1457,8 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : _impl(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
+
+void Renderer::SetFullScreenOverlayInFilmPass(bool on) { g_foldOverlay = on; }
 
 bool Renderer::initialized() const { return _impl->ready; }
 const Renderer::Stats& Renderer::stats() const { return _impl->stats; }

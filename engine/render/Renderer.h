@@ -56,6 +56,11 @@ class Renderer : public Subsystem {
   // of a scene does not: the run loop calls it while the loading view shows.
   // False once there is nothing left to load (or no renderer is ready).
   bool PreloadStep();
+  // The interface's bottom image, when it covers the whole screen over a film
+  // camera's picture, is blended by the film pass itself (one full-screen pass
+  // fewer); off, the interface draws it as any other (the reference in tests
+  // and measurements). On by default.
+  static void SetFullScreenOverlayInFilmPass(bool on);
   // While paused (the app is in the background) frames draw nothing.
   void SetPaused(bool paused) { _paused = paused; }
   bool paused() const { return _paused; }

@@ -29,6 +29,10 @@
 #include "tests/engine/render/GlSceneFixture.h"
 #include "tests/engine/render/ModelFixture.h"
 
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
 using namespace engine;
 
 namespace {
@@ -214,6 +218,83 @@ TEST_F(FilmGl, ColourSplitOfAShockFadesOut) {
   }
   EXPECT_TRUE(redFringe);
   EXPECT_TRUE(blueFringe);
+}
+
+// An image over the whole screen at the bottom of the interface (the game's
+// darkened edges) is blended by the film pass instead of a pass of its own:
+// the picture is the one the interface would have drawn, and what comes after
+// it in the interface still draws where it belongs. An image that leaves part
+// of the screen out stays with the interface.
+TEST_F(FilmGl, FullScreenImageBlendedByTheFilmPassLooksTheSame) {
+  // A sprite whose four texels have four alphas: a mirrored or shifted
+  // mapping shows against the interface's own drawing.
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("lo_film_overlay_" + std::to_string(::getpid()));
+  fs::create_directories(root / "sprites");
+  const unsigned char px[2 * 2 * 4] = {255, 255, 255, 0, 255, 255, 255, 90, 255, 255, 255, 170, 255, 255, 255, 255};
+  ASSERT_TRUE(stbi_write_png((root / "sprites" / "corners.png").string().c_str(), 2, 2, 4, px, 8));
+  std::vector<std::string> oldRoots = Assets::Roots();
+  Assets::AddRootFront(root.string());
+  Camera* cam = MainCamera();
+  auto* film = cam->gameObject().AddComponent<PostProcess>();
+  film->grain = 0;  // the grain moves with time; the rest is the same frame to frame
+  film->vignette = 0.5f;
+  Quad("Bright", {0.3f, 0.1f, -2}, {0.8f, 0.5f, 1}, {0.9f, 0.6f, 0.3f, 1});
+  struct Case {
+    const char* name;
+    const char* overlayRect;  // the image's rectTransform
+    bool folded;
+  };
+  const Case cases[] = {
+      {"whole screen", R"({"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})", true},
+      {"a pixel short at the top", R"({"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0], "sizeDelta": [0, -1]})",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Tinted blue, strongest where the sprite is opaque.
+    SceneLoader::LoadJsonInto(*scene, Json::parse(std::string(R"({"objects": [
+      {"name": "Canvas", "rectTransform": {}, "components": [{"type": "Canvas", "referenceResolution": [320, 180]}],
+       "children": [
+         {"name": "Overlay", "rectTransform": )") + c.overlayRect + R"(,
+          "components": [{"type": "Image", "color": [0.1, 0.3, 0.9, 0.7], "sprite": "corners"}]},
+         {"name": "Panel", "rectTransform": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [40, 30]},
+          "components": [{"type": "Image", "color": [1, 0, 0, 1]}]}]}]})"),
+                              "overlay.json");
+    SceneObject* canvas = scene->Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    engine->GetSubsystem<UiSystem>();
+    const Renderer::Stats& stats = engine->GetSubsystem<Renderer>().stats();
+
+    Renderer::SetFullScreenOverlayInFilmPass(false);
+    Frame();
+    int batchesAlone = stats.uiBatches;
+    std::vector<Rgb> reference;
+    for (int y = 1; y < H; y += 6)
+      for (int x = 1; x < W; x += 6) reference.push_back(Pixel(x, y));
+
+    Renderer::SetFullScreenOverlayInFilmPass(true);
+    Frame();
+    Shot(std::string("film-overlay-") + (c.folded ? "folded" : "kept"));
+    EXPECT_EQ(stats.uiBatches, c.folded ? batchesAlone - 1 : batchesAlone);
+    int worst = 0;
+    size_t i = 0;
+    for (int y = 1; y < H; y += 6)
+      for (int x = 1; x < W; x += 6, ++i) {
+        Rgb a = reference[i], b = Pixel(x, y);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      }
+    EXPECT_LE(worst, 2) << "the largest difference to the interface's own blend, in levels of 255";
+    Rgb clear = Pixel(1, H - 2), opaque = Pixel(W - 2, 1), panel = Pixel(20, 15);
+    EXPECT_GT(opaque.b, opaque.r + 60) << "the tint where the sprite is opaque";
+    EXPECT_LT(clear.b, 120) << "the picture where it is clear";
+    EXPECT_EQ(panel.r, 255) << "the panel after the image is drawn, on top";
+    EXPECT_EQ(panel.b, 0);
+    SceneObject::Destroy(canvas);
+    Frame();
+  }
+  Assets::SetRoots(oldRoots);
+  fs::remove_all(root);
 }
 
 // A model's mesh draws in its own colour; a broken one draws nothing and the
