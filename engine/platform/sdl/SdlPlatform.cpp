@@ -5,14 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -102,16 +98,6 @@ SdlPlatform::~SdlPlatform() { Close(); }
 bool SdlPlatform::Open(const Options& opt, std::string& error) {
   if (_window) return true;
   _options = opt;
-#if defined(__GLIBC__)
-  // The GL driver's work while loading (shader compiles, texture uploads)
-  // frees many mid-sized blocks. glibc's sliding mmap threshold would move
-  // such blocks into the heap, where the freed ones keep their pages; with a
-  // fixed small threshold and trim they go back to the system (about 4 MB
-  // less at the peak). Steady frames allocate almost nothing, so the extra
-  // mmap calls cost nothing there.
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 64 * 1024);
-#endif
   // X11 gives GL ES contexts only through EGL; harmless elsewhere.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   // Touch scheme: the mouse makes touches (and still sends mouse events).
