@@ -32,6 +32,10 @@ void Transform::MarkWorldChanged() {
     if (!c->_worldDirty) c->MarkWorldChanged();
 }
 
+void Transform::MarkLayoutStale() {
+  for (Transform* t = this; t && !t->_layoutStale; t = t->_parent) t->_layoutStale = true;
+}
+
 void Transform::UpdateWorld() const {
   // The same arithmetic as walking the chain on every call, done once per change.
   const Mat4 local = Mat4::TRS(_localPosition, _localRotation, _localScale);

@@ -87,10 +87,25 @@ class Transform : public Component {
   // even across a transform replaced by another at the same address.
   uint64_t worldVersion() const { return _worldVersion; }
 
+  // Set when a local value of this transform or of one below it changed since
+  // the interface last laid this subtree out, so the layout can pass over the
+  // subtrees nothing touched. A set flag means the parents' flags are set too,
+  // so marking stops at the first node already marked (a hidden subtree may
+  // break that, but showing it changes the hierarchy, which lays everything
+  // out again); only the interface's layout clears it, so elsewhere it stays
+  // set and marking costs one test.
+  bool layoutStale() const { return _layoutStale; }
+  void ClearLayoutStale() { _layoutStale = false; }
+
  protected:
   // Subclasses that write the local values directly call this afterwards.
   void LocalChanged() {
+    LayoutChanged();
     if (!_worldDirty) MarkWorldChanged();
+  }
+  // A value the interface layout reads changed, but not the world pose.
+  void LayoutChanged() {
+    if (!_layoutStale) MarkLayoutStale();
   }
 
   Vec3 _localPosition;
@@ -103,6 +118,7 @@ class Transform : public Component {
   // Marks this subtree stale. Below a stale node everything is stale already,
   // so the walk stops there.
   void MarkWorldChanged();
+  void MarkLayoutStale();
   void UpdateWorld() const;
   const Transform& World() const {
     if (_worldDirty) UpdateWorld();
@@ -114,6 +130,7 @@ class Transform : public Component {
 
   // World values as of the last read (valid while !_worldDirty).
   mutable bool _worldDirty = true;
+  bool _layoutStale = true;
   mutable bool _inverseValid = false;
   static uint64_t NextWorldVersion();
   uint64_t _worldVersion = NextWorldVersion();

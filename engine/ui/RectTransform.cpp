@@ -177,6 +177,7 @@ RectTransform::Placement RectTransform::ApplyLayout(const UiRect& parentRect) {
 }
 
 RectTransform::Placement RectTransform::ApplyLayoutInParent(const UiRect& parentRect) {
+  _laidOutIn = parentRect;
   Placement p = Place(parentRect, _anchorMin, _anchorMax, _pivot, _anchoredPosition, _sizeDelta);
   SetLaidOut({p.pivotInParent.x, p.pivotInParent.y, _localPosition.z}, _localScale);
   return p;

@@ -28,16 +28,17 @@ class RectTransform : public Transform {
  public:
   void Fields(FieldVisitor& v) override;
 
+  // Setting a value it already has leaves the layout alone.
   Vec2 anchorMin() const { return _anchorMin; }
-  void SetAnchorMin(Vec2 v) { _anchorMin = v; }
+  void SetAnchorMin(Vec2 v) { Set(_anchorMin, v); }
   Vec2 anchorMax() const { return _anchorMax; }
-  void SetAnchorMax(Vec2 v) { _anchorMax = v; }
+  void SetAnchorMax(Vec2 v) { Set(_anchorMax, v); }
   Vec2 pivot() const { return _pivot; }
-  void SetPivot(Vec2 v) { _pivot = v; }
+  void SetPivot(Vec2 v) { Set(_pivot, v); }
   Vec2 anchoredPosition() const { return _anchoredPosition; }
-  void SetAnchoredPosition(Vec2 v) { _anchoredPosition = v; }
+  void SetAnchoredPosition(Vec2 v) { Set(_anchoredPosition, v); }
   Vec2 sizeDelta() const { return _sizeDelta; }
-  void SetSizeDelta(Vec2 v) { _sizeDelta = v; }
+  void SetSizeDelta(Vec2 v) { Set(_sizeDelta, v); }
 
   // The rectangle in its own space (canvas units, origin at the pivot).
   UiRect rect() const;
@@ -78,9 +79,17 @@ class RectTransform : public Transform {
   // The same for an element known not to be a root canvas (the interface's
   // walk down a canvas), without looking for one.
   Placement ApplyLayoutInParent(const UiRect& parentRect);
+  // The parent rectangle of the last ApplyLayoutInParent: with the same
+  // rectangle and nothing marked stale below, laying out again changes nothing.
+  const UiRect& laidOutIn() const { return _laidOutIn; }
 
  private:
   void SetLaidOut(Vec3 position, Vec3 scale);
+  void Set(Vec2& field, Vec2 v) {
+    if (field == v) return;
+    field = v;
+    LayoutChanged();
+  }
   // The rectangle and the matrix to the screen in one walk up the parents
   // (asking for each on its own repeats the walk above at every level).
   void ScreenPlacement(UiRect& rect, Mat4& toScreen) const;
@@ -99,6 +108,7 @@ class RectTransform : public Transform {
   Vec2 _pivot{0.5f, 0.5f};
   Vec2 _anchoredPosition;
   Vec2 _sizeDelta{100, 100};
+  UiRect _laidOutIn;
 };
 
 }  // namespace engine

@@ -122,7 +122,11 @@ const std::vector<UiSystem::RootCanvas>& UiSystem::RootCanvases() {
   });
   _roots.clear();
   int order = 0;
-  for (Found& f : found) _roots.push_back({f.canvas, f.scene, order++});
+  for (Found& f : found) {
+    RootCanvas rc{f.canvas, f.scene, order++};
+    rc.rect = f.canvas->rectTransform();
+    _roots.push_back(rc);
+  }
   std::stable_sort(_roots.begin(), _roots.end(), [](const RootCanvas& a, const RootCanvas& b) {
     return a.canvas->sortingOrder() < b.canvas->sortingOrder();
   });
@@ -140,12 +144,16 @@ void UiSystem::WalkCanvas(Canvas& canvas, Vec2 screen, F&& visit) {
   if (!rt) return;
   canvas.SetScreenSize(screen);
   RectTransform::Placement p = rt->ApplyLayout(UiRect{});
-  float sf = canvas.scaleFactor();
-  Vec2 pv = rt->pivot();
-  Mat4 m = Mat4::TRS({pv.x * screen.x, pv.y * screen.y, 0}, Quat::Identity(), {sf, sf, 1});
+  Mat4 m;
+  if constexpr (!std::is_same_v<std::decay_t<F>, LayoutOnly>) {
+    float sf = canvas.scaleFactor();
+    Vec2 pv = rt->pivot();
+    m = Mat4::TRS({pv.x * screen.x, pv.y * screen.y, 0}, Quat::Identity(), {sf, sf, 1});
+  }
   CanvasGroup::Effective group;
   if constexpr (!std::is_same_v<std::decay_t<F>, LayoutOnly>) group = CanvasGroup::For(canvas.gameObject());
   WalkNode(*rt, m, p.rect, group, visit);
+  if constexpr (std::is_same_v<std::decay_t<F>, LayoutOnly>) rt->ClearLayoutStale();
 }
 
 template <class F>
@@ -163,7 +171,11 @@ void UiSystem::WalkNode(Transform& node, const Mat4& matrix, const UiRect& rect,
     if (!co.activeSelf() || co.IsDestroyRequested()) continue;
     Mat4 cm;
     UiRect cr;
-    if (auto* crt = dynamic_cast<RectTransform*>(child)) {
+    auto* crt = dynamic_cast<RectTransform*>(child);
+    if constexpr (layoutOnly) {
+      if (!visit.everything && !child->layoutStale() && (!crt || crt->laidOutIn() == rect)) continue;
+    }
+    if (crt) {
       // Inside a canvas nothing is a root canvas: placed in the parent's rectangle.
       RectTransform::Placement p = crt->ApplyLayoutInParent(rect);
       if constexpr (!layoutOnly)
@@ -174,17 +186,47 @@ void UiSystem::WalkNode(Transform& node, const Mat4& matrix, const UiRect& rect,
       // A plain transform inside a canvas places its children but has no rectangle.
       cm = matrix * Mat4::TRS(child->localPosition(), child->localRotation(), child->localScale());
     }
-    if constexpr (layoutOnly)
+    if constexpr (layoutOnly) {
       WalkNode(*child, cm, cr, group, visit);
-    else
+      // Cleared only after the children: placing one marks its parents again.
+      child->ClearLayoutStale();
+    } else
       WalkNode(*child, cm, cr, Combine(group, co), visit);
   }
 }
 
 void UiSystem::UpdateLayout(Vec2 screen) {
   _screenSize = screen;
+  RootCanvases();  // brings _roots up to date
+  Scene* scenes[2] = {nullptr, nullptr};
+  if (Engine::Exists()) {
+    scenes[0] = Engine::Get().activeScene();
+    scenes[1] = &Engine::Get().persistentScene();
+  }
+  const uint64_t hierarchy = SceneObject::HierarchyVersion(), canvases = Canvas::Version();
   LayoutOnly layout;
-  for (auto& rc : RootCanvases()) WalkCanvas(*rc.canvas, screen, layout);
+  layout.everything = !_laidValid || hierarchy != _laidHierarchy || canvases != _laidCanvases ||
+                      scenes[0] != _laidScenes[0] || scenes[1] != _laidScenes[1];
+  for (RootCanvas& rc : _roots) {
+    Canvas& canvas = *rc.canvas;
+    canvas.SetScreenSize(screen);
+    const float scale = canvas.scaleFactor();
+    // A root placed for this screen and scale, with nothing below it marked
+    // stale, would be laid out exactly as it stands.
+    if (!layout.everything && rc.laid && rc.laidScreen == screen && rc.laidScale == scale &&
+        (!rc.rect || !rc.rect->layoutStale()))
+      continue;
+    WalkCanvas(canvas, screen, layout);
+    rc.laid = true;
+    rc.laidScreen = screen;
+    rc.laidScale = scale;
+  }
+  // Laying out shows, hides or moves nothing in the hierarchy, so these hold.
+  _laidValid = true;
+  _laidHierarchy = hierarchy;
+  _laidCanvases = canvases;
+  _laidScenes[0] = scenes[0];
+  _laidScenes[1] = scenes[1];
 }
 
 // ---------- drawing ----------

@@ -110,11 +110,21 @@ class UiSystem : public Subsystem {
     bool overUi = false;
   };
   struct DrawContext;
-  struct LayoutOnly {};  // the visitor of the layout pass: places, draws nothing
+  // The visitor of the layout pass: places, draws nothing. Unless told to lay
+  // out everything, it passes over subtrees that nothing marked stale and
+  // whose parent rectangle is the one they were laid out in.
+  struct LayoutOnly {
+    bool everything = true;
+  };
   struct RootCanvas {
     Canvas* canvas;
     int sceneIndex;
     int order;
+    RectTransform* rect = nullptr;  // the canvas's own, looked up when the list is built
+    // The screen and scale its last layout pass was for.
+    bool laid = false;
+    Vec2 laidScreen;
+    float laidScale = 0;
   };
   // Every root canvas of the active and the persistent scene in draw order,
   // kept until the hierarchy or the set of enabled canvases changes.
@@ -149,6 +159,12 @@ class UiSystem : public Subsystem {
   uint64_t _rootsHierarchy = 0;
   uint64_t _rootsCanvases = 0;
   Scene* _rootsScenes[2] = {nullptr, nullptr};
+  // What the last layout pass saw; another hierarchy (an object shown, hidden,
+  // moved or destroyed) or another set of canvases lays out everything again.
+  bool _laidValid = false;
+  uint64_t _laidHierarchy = 0;
+  uint64_t _laidCanvases = 0;
+  Scene* _laidScenes[2] = {nullptr, nullptr};
 };
 
 }  // namespace engine

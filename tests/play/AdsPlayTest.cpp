@@ -9,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ads/ADSManager.h"
+#include "game/ads/AdBanner.h"
 #include "game/ads/AdScreen.h"
 #include "game/ads/TimerBeforeADS.h"
 #include "game/audio/AudioManager.h"
@@ -230,4 +231,22 @@ TEST_F(AdsPlayTest, TheBannerNeverCoversTheJoystickOrTheButtons) {
       EXPECT_FALSE(overlap) << name;
     }
   }
+
+  // A control that moves after quiet frames moves the strip with it, to the
+  // place a fresh placement gives.
+  auto* banner = Obj("AdScreens/Banner")->GetComponent<AdBanner>();
+  ASSERT_NE(banner, nullptr);
+  Seconds(1);
+  const UiRect before = strip->screenRect();
+  for (auto& obj : scene().AllObjects())
+    if (auto* rt = dynamic_cast<RectTransform*>(&obj->transform()); rt && obj->name == "SprintButton")
+      rt->SetAnchoredPosition(rt->anchoredPosition() - Vec2{400, 0});
+  Seconds(0.1f);
+  const UiRect moved = strip->screenRect();
+  EXPECT_FALSE(moved == before) << "the button moved towards the middle takes room from the strip";
+  banner->Layout();
+  const UiRect fresh = strip->screenRect();
+  EXPECT_NEAR(moved.x, fresh.x, 1e-3f);
+  EXPECT_NEAR(moved.width, fresh.width, 1e-3f);
+  EXPECT_NEAR(moved.height, fresh.height, 1e-3f);
 }

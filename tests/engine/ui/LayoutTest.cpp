@@ -295,3 +295,51 @@ TEST_F(CanvasLayoutTest, RectanglesAndControlsFollowHierarchyChangesAtOnce) {
   Frame();
   EXPECT_TRUE(button->IsInteractable());
 }
+
+// The layout passes over subtrees nothing touched; after frames in which
+// nothing moved, each kind of change must still place the element anew.
+TEST_F(CanvasLayoutTest, ChangesAfterQuietFramesAreLaidOutAtTheNextFrame) {
+  engine.input().SetScreenSize({960, 540});
+  struct Case {
+    const char* what;
+    std::function<void(CanvasLayoutTest&, RectTransform& panel, RectTransform& bar)> change;
+    Vec2 barAt;  // the bar's pivot in pixels after the next frame
+  };
+  const Case cases[] = {
+      {"nothing changes", [](auto&, auto&, auto&) {}, {850, 455}},
+      {"the parent moves", [](auto&, auto& panel, auto&) { panel.SetAnchoredPosition({-120, -20}); }, {800, 455}},
+      {"the parent gets wider to the left", [](auto&, auto& panel, auto&) { panel.SetSizeDelta({600, 200}); },
+       {800, 455}},
+      {"the element itself moves", [](auto&, auto&, auto& bar) { bar.SetAnchoredPosition({10, 20}); }, {855, 465}},
+      {"a local position written directly is put back",
+       [](auto&, auto&, auto& bar) { bar.SetLocalPosition({0, 0, 0}); }, {850, 455}},
+      {"the parent moved while the element was hidden",
+       [](auto& t, auto& panel, auto& bar) {
+         bar.gameObject().SetActive(false);
+         t.Frame();
+         panel.SetAnchoredPosition({-120, -20});
+         t.Frame();
+         t.Frame();
+         bar.gameObject().SetActive(true);
+       },
+       {800, 455}},
+      {"the canvas scale changes",
+       [](auto& t, auto&, auto&) { t.template Get<Canvas>("Canvas")->SetReferenceResolution({960, 540}); },
+       {740, 370}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(kPanelScene);
+    auto* panel = dynamic_cast<RectTransform*>(&Obj("Canvas/Panel")->transform());
+    auto* bar = dynamic_cast<RectTransform*>(&Obj("Canvas/Panel/Bar")->transform());
+    ASSERT_TRUE(panel && bar);
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_NEAR(bar->position().x, 850, 1e-3f);
+    c.change(*this, *panel, *bar);
+    Frame();
+    EXPECT_NEAR(bar->position().x, c.barAt.x, 1e-3f);
+    EXPECT_NEAR(bar->position().y, c.barAt.y, 1e-3f);
+    for (SceneObject* r : scene->RootObjects()) SceneObject::Destroy(r);
+    Frame();
+  }
+}
