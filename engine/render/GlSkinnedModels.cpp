@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/render/SkinnedModelRenderer.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine {
 
@@ -65,22 +66,6 @@ struct SkinVertex {
   float weights[4];
 };
 
-GLuint UploadImage(const ModelImage& img, bool srgb) {
-  GLuint t = 0;
-  glGenTextures(1, &t);
-  glBindTexture(GL_TEXTURE_2D, t);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // glTF's uv origin is the image's top-left, and the rows go up top row first: they agree.
-  glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, img.width, img.height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, img.rgba.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenerateMipmap(GL_TEXTURE_2D);
-  return t;
-}
-
 // The mean roughness of a material: its factor times the image's green channel on average.
 float MeanRoughness(const GltfModel& m, const ModelMaterial& mat) {
   float r = mat.roughness;
@@ -118,8 +103,10 @@ const GlSkinnedModels::GpuModel& GlSkinnedModels::Get(const GltfModel& model) {
     g.specular = 0.04f + 0.6f * (1 - r) * (1 - r);
     g.shininess = 8 + 120 * (1 - r) * (1 - r);
     g.doubleSided = m.doubleSided;
-    if (m.baseColorImage >= 0 && m.baseColorImage < static_cast<int>(model.images.size()))
-      g.texture = UploadImage(model.images[static_cast<size_t>(m.baseColorImage)], true);
+    if (m.baseColorImage >= 0 && m.baseColorImage < static_cast<int>(model.images.size())) {
+      const ModelImage& img = model.images[static_cast<size_t>(m.baseColorImage)];
+      g.texture = TextureCache::UploadModelImage(img.width, img.height, img.rgba.data(), true);
+    }
     gpu.materials.push_back(g);
   }
   std::vector<SkinVertex> v;

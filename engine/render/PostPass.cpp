@@ -197,6 +197,10 @@ void PostPass::Draw(int form, const PostProcess& s, int width, int height, float
   glViewport(0, 0, width, height);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _target.texture());
+  DrawFullScreenTriangle(emptyVao);
+}
+
+void PostPass::DrawFullScreenTriangle(GLuint emptyVao) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);

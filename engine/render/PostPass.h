@@ -43,6 +43,10 @@ class PostPass {
   // measuring it). Before the first frame.
   static void SetFloatOnSoftware(bool on);
 
+  // One triangle over the whole viewport (its corners made in the vertex
+  // shader), no depth, blend or culling: what every full-screen pass draws.
+  static void DrawFullScreenTriangle(GLuint emptyVao);
+
   // The internal format the target uses (GL_R11F_G11F_B10F, GL_RGBA16F or GL_RGBA8).
   GLenum format() const { return _format; }
   bool floatTarget() const { return _format != GL_RGBA8; }

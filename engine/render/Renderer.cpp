@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Hash.h"
 #include "engine/core/Log.h"
 #include "engine/data/GltfModel.h"
 #include "engine/physics/LayerMask.h"
@@ -76,19 +77,6 @@ bool IsTransparent(const Material& m) { return m.transparent || m.additive; }
 
 bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
 
-// FNV-1a over raw bytes: the signature of what a kept shadow map holds.
-struct Hash {
-  uint64_t h = 1469598103934665603ull;
-  void Add(const void* data, size_t n) {
-    auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void Add(const T& v) {
-    Add(&v, sizeof v);
-  }
-};
-
 // What a lit draw switches: the shader form and the texture.
 struct DrawState {
   int form = 0;
@@ -96,8 +84,8 @@ struct DrawState {
 };
 
 struct DrawItem {
-  MeshRenderer* renderer;  // what is drawn, or for a merged set the member whose look it has
-  float distance;
+  MeshRenderer* renderer = nullptr;  // what is drawn, or for a merged set the member whose look it has
+  float distance = 0;
   StaticBatch* batch = nullptr;
   DrawState state;
   int detail = 0;  // of a round primitive: coarser where it shows small (MeshData::Primitive)
@@ -368,7 +356,7 @@ struct Renderer::Impl {
       c.bounds = r->loadedModel() ? r->PosedBounds().Transformed(c.model) : Bounds{};
       // A model holding one pose (a creature waiting in its stage) throws the
       // same shadow every frame: like a still mesh, it can join the kept map.
-      Hash pose;
+      ByteHash pose;
       pose.Add(r->loadedModel());
       pose.Add(c.model.m);
       const std::vector<int>& shown = r->shownMeshes();
@@ -611,6 +599,22 @@ struct Renderer::Impl {
     }
   }
 
+  // Skinned casters into the bound shadow map; leaves the skinned depth program in use.
+  void DrawSkinnedCasters(const std::vector<SkinnedModelRenderer*>& casters, const Mat4& vp) {
+    if (casters.empty()) return;
+    skinnedDepth.Use();
+    skinnedDepth.Set("uViewProj", vp);
+    for (SkinnedModelRenderer* r : casters) {
+      DrawSkinnedDepth(*r, false);
+      ++stats.shadowCasters;
+    }
+  }
+
+  // Widens the texel rectangle `area` (x0, y0, x1, y1) to cover `more` too.
+  static void Unite(int area[4], const int more[4]) {
+    for (int i = 0; i < 4; ++i) area[i] = i < 2 ? std::min(area[i], more[i]) : std::max(area[i], more[i]);
+  }
+
   // The texels of a shadow map that these casters can cover (x0, y0, x1, y1),
   // from the corners of their boxes with a texel to spare; all of it when a
   // box reaches behind the lamp.
@@ -675,7 +679,7 @@ struct Renderer::Impl {
 
       // What stands in the light: still things go into the kept map, moving ones into the live one.
       Frustum f = Frustum::FromMatrix(vp);
-      Hash signature;
+      ByteHash signature;
       signature.Add(vp.m);
       keptCasters.clear();
       liveCasters.clear();
@@ -730,12 +734,7 @@ struct Renderer::Impl {
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawCasters(keptCasters);
         if (!keptSkinned.empty()) {
-          skinnedDepth.Use();
-          skinnedDepth.Set("uViewProj", vp);
-          for (SkinnedModelRenderer* r : keptSkinned) {
-            DrawSkinnedDepth(*r, false);
-            ++stats.shadowCasters;
-          }
+          DrawSkinnedCasters(keptSkinned, vp);
           depth.Use();
         }
         m.keptSignature = signature.h;
@@ -750,11 +749,13 @@ struct Renderer::Impl {
         if (!skinnedCasters.empty()) {
           int more[4];
           CasterArea(vp, skinnedCasters, more);
-          for (int i = 0; i < 4; ++i) now[i] = i < 2 ? std::min(now[i], more[i]) : std::max(now[i], more[i]);
+          Unite(now, more);
         }
         int copy[4] = {0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE};
-        if (!m.liveStale)
-          for (int i = 0; i < 4; ++i) copy[i] = i < 2 ? std::min(now[i], m.dirty[i]) : std::max(now[i], m.dirty[i]);
+        if (!m.liveStale) {
+          std::copy(now, now + 4, copy);
+          Unite(copy, m.dirty);
+        }
         if (copy[2] > copy[0] && copy[3] > copy[1]) {
           glBindFramebuffer(GL_READ_FRAMEBUFFER, m.keptFbo);
           glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.liveFbo);
@@ -766,14 +767,7 @@ struct Renderer::Impl {
         glBindFramebuffer(GL_FRAMEBUFFER, m.liveFbo);
         glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
         DrawCasters(liveCasters);
-        if (!skinnedCasters.empty()) {
-          skinnedDepth.Use();
-          skinnedDepth.Set("uViewProj", vp);
-          for (SkinnedModelRenderer* r : skinnedCasters) {
-            DrawSkinnedDepth(*r, false);
-            ++stats.shadowCasters;
-          }
-        }
+        DrawSkinnedCasters(skinnedCasters, vp);
         m.live = true;
       }
     }
@@ -989,12 +983,7 @@ struct Renderer::Impl {
     effect.Set("uPixelation", p.pixelation);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
+    PostPass::DrawFullScreenTriangle(emptyVao);
   }
 
   float AspectOf(const Camera& cam) const {
@@ -1152,7 +1141,9 @@ struct Renderer::Impl {
         ++stats.meshesCulled;
         continue;
       }
-      DrawItem item{r, Distance(b.center, eye)};
+      DrawItem item;
+      item.renderer = r;
+      item.distance = Distance(b.center, eye);
       item.detail = DetailFor(*r, eye, pixelsPerUnit);
       (IsTransparent(r->material) ? transparent : opaque).push_back(item);
     }
@@ -1163,7 +1154,10 @@ struct Renderer::Impl {
         continue;
       }
       // Nearest point, not centre: a set spreads wide, and what is near draws first.
-      DrawItem item{&b->look(), b->bounds.Distance(eye), b};
+      DrawItem item;
+      item.renderer = &b->look();
+      item.distance = b->bounds.Distance(eye);
+      item.batch = b;
       // Its coarser form only when every member shows small.
       item.detail = b->mergedCoarse.indices.empty() ? 0 : 1;
       for (MeshRenderer* m : b->members)

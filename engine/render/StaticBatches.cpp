@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/core/Hash.h"
 #include "engine/render/LightPickTable.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelMeshes.h"
@@ -11,19 +12,6 @@
 
 namespace engine {
 namespace {
-
-// FNV-1a over raw bytes.
-struct Hash {
-  uint64_t h = 1469598103934665603ull;
-  void Add(const void* data, size_t n) {
-    auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void Add(const T& v) {
-    Add(&v, sizeof v);
-  }
-};
 
 // Whether a renderer may be merged at all: opaque, a fixed texture placement,
 // and no camera picture (a screen's content is not the point; it stays apart).
@@ -38,7 +26,7 @@ bool Mergeable(const MeshRenderer& r) {
 // Everything a draw of this renderer sets besides its matrix and mesh.
 uint64_t LookKey(MeshRenderer& r, LightPickTable& lights) {
   const Material& m = r.material;
-  Hash h;
+  ByteHash h;
   h.Add(m.color);
   h.Add(m.emission);
   h.Add(m.unlit);
@@ -117,7 +105,7 @@ void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers, LightPic
     }
     b->idleFrames = 0;
     if (b->members.size() < 2) continue;
-    Hash s;
+    ByteHash s;
     for (const MeshRenderer* r : b->members) {
       s.Add(r);
       s.Add(&r->meshData());

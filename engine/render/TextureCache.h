@@ -41,6 +41,9 @@ class TextureCache {
   static GLuint Upload(int w, int h, int channels, const unsigned char* px, bool repeat, bool mipmaps);
   // RGBA pixels of an image file: 16-bit colour when every texel is opaque.
   static GLuint UploadOpaque565(int w, int h, const unsigned char* px);
+  // RGBA pixels of a model's image: 8 bits a channel (sRGB for colours),
+  // clamped at the edges, mipmapped. Top row first, as glTF's uv expects.
+  static GLuint UploadModelImage(int w, int h, const unsigned char* px, bool srgb);
 
  private:
   GLuint _white = 0, _black = 0, _modelWhite = 0, _disc = 0;

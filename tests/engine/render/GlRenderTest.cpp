@@ -584,13 +584,6 @@ TEST_F(GlRender, SkinnedModelDrawsLitMovesWithItsClipAndCastsAShadow) {
     Vec3 s = cam->WorldToScreenPoint(p);
     return Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
   };
-  auto frame = [&] {
-    std::vector<unsigned char> v(static_cast<size_t>(W) * H * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, v.data());
-    return v;
-  };
   auto changed = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
     int n = 0;
     for (size_t i = 0; i < a.size(); i += 4)
@@ -606,28 +599,22 @@ TEST_F(GlRender, SkinnedModelDrawsLitMovesWithItsClipAndCastsAShadow) {
   EXPECT_GT(body.sum(), beside.sum() + 15) << "the body is drawn and lit against the night";
   EXPECT_GE(engine->GetSubsystem<Renderer>().stats().meshesDrawn, 2) << "the floor and the figure";
   Shot("skinned_model");
-  std::vector<unsigned char> idle = frame();
+  std::vector<unsigned char> idle = Picture();
 
   model->Play("Attack", 0);
   for (int i = 0; i < 20; ++i) Frame();
-  EXPECT_GT(changed(idle, frame()), 400) << "the attack moves the body on screen";
+  EXPECT_GT(changed(idle, Picture()), 400) << "the attack moves the body on screen";
   model->Play("Idle", 0, true, true);
   Frame();
 
   // Its shadow falls behind it, on the floor.
-  std::vector<unsigned char> unshadowed = frame();
+  std::vector<unsigned char> unshadowed = Picture();
   spot->shadows = true;
   Frame();
-  auto darker = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size(); i += 4)
-      if ((a[i] + a[i + 1] + a[i + 2]) - (b[i] + b[i + 1] + b[i + 2]) > 30) ++n;
-    return n;
-  };
-  EXPECT_GT(darker(unshadowed, frame()), 150) << "the figure's shadow on the floor";
+  EXPECT_GT(PixelsDarker(unshadowed, Picture()), 150) << "the figure's shadow on the floor";
   model->castShadows = false;
   Frame();
-  EXPECT_LT(darker(unshadowed, frame()), 50) << "none when it casts no shadow";
+  EXPECT_LT(PixelsDarker(unshadowed, Picture()), 50) << "none when it casts no shadow";
 
   // Out of the camera's view it is culled, not drawn.
   figure->transform().SetLocalPosition({0, 0, -12});
@@ -654,35 +641,22 @@ TEST_F(GlRender, SkinnedModelHoldingAPoseKeepsItsShadowInTheKeptMapUntilItMoves)
   auto* spot = SpotLight("Spot", {0, 4, -2}, {-60, 180, 0}, 70, 5, 12);
   spot->color = {1, 1, 1, 1};
   Renderer& r = engine->GetSubsystem<Renderer>();
-  auto picture = [&] {
-    std::vector<unsigned char> v(static_cast<size_t>(W) * H * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, v.data());
-    return v;
-  };
-  auto darker = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    int n = 0;
-    for (size_t i = 0; i < a.size(); i += 4)
-      if ((a[i] + a[i + 1] + a[i + 2]) - (b[i] + b[i + 1] + b[i + 2]) > 30) ++n;
-    return n;
-  };
 
   Frame();
-  std::vector<unsigned char> unshadowed = picture();
+  std::vector<unsigned char> unshadowed = Picture();
   spot->shadows = true;
   Frame();
   EXPECT_EQ(r.stats().shadowMapsRedrawn, 1);
   Frame();
   EXPECT_EQ(r.stats().shadowMapsRedrawn, 0);
   EXPECT_EQ(r.stats().shadowCasters, 0) << "a held pose is not drawn again";
-  EXPECT_GT(darker(unshadowed, picture()), 150) << "its shadow comes from the kept map";
+  EXPECT_GT(PixelsDarker(unshadowed, Picture()), 150) << "its shadow comes from the kept map";
 
   model->speed = 1;
   Frame();
   EXPECT_EQ(r.stats().shadowMapsRedrawn, 1) << "the kept map lets it go";
   EXPECT_GE(r.stats().shadowCasters, 2) << "the floor into the kept map, the moving figure into the live one";
-  EXPECT_GT(darker(unshadowed, picture()), 150) << "the shadow stays with it";
+  EXPECT_GT(PixelsDarker(unshadowed, Picture()), 150) << "the shadow stays with it";
   Frame();
   EXPECT_EQ(r.stats().shadowMapsRedrawn, 0);
   EXPECT_EQ(r.stats().shadowCasters, 1) << "only the figure, each frame it moves";

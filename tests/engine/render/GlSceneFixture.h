@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Renderer.h"
@@ -64,6 +65,21 @@ class GlSceneTest : public ::testing::Test {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
     return {px[0], px[1], px[2]};
+  }
+  // The whole back buffer, RGBA, bottom row first.
+  std::vector<unsigned char> Picture() {
+    std::vector<unsigned char> v(static_cast<size_t>(W) * H * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, v.data());
+    return v;
+  }
+  // Pixels of `after` darker than in `before` by more than 30 (r+g+b): a shadow.
+  static int PixelsDarker(const std::vector<unsigned char>& before, const std::vector<unsigned char>& after) {
+    int n = 0;
+    for (size_t i = 0; i < before.size(); i += 4)
+      if ((before[i] + before[i + 1] + before[i + 2]) - (after[i] + after[i + 1] + after[i + 2]) > 30) ++n;
+    return n;
   }
   // Screenshots for people to look at; tests never compare them.
   void Shot(const std::string& name) {
