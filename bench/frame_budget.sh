@@ -46,6 +46,7 @@ echo "== summary (target in brackets)"
 w() { awk -v k="$1" '{ v = $NF; name = $0; sub(/[ \t]+[^ \t]+$/, "", name); if (name == k) print v }' "$work/windowed.txt"; }
 printf "%-44s %10s  (%s)\n" "windowed frame, game / bare" "$(w 'frame game/bare')" "<= 3"
 printf "%-44s %10s  (%s)\n" "worst / median frame, steady play" "$(w 'worst/median (steady)')" "<= 1.5"
+printf "%-44s %10s  (%s)\n" "  the bare program's own, same rounds" "$(w 'worst/median (steady), bare')" "reference"
 printf "%-44s %10s  (%s)\n" "first main-scene frames, worst / median" "$(w 'first main frames worst/median')" "<= 2"
 printf "%-44s %10s  (%s)\n" "allocations a windowed frame" "$(w 'allocations per frame')" "0"
 printf "%-44s %10s  (%s)\n" "peak memory over the bare program (MB)" "$(w 'peak memory game-bare (MB)')" "<= 40"

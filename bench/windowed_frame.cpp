@@ -8,6 +8,8 @@
 //   frame            game median frame / bare median frame (and the same
 //                    with the film look switched off, in the same round)
 //   worst / median   the slowest frame of steady play over the game's median
+//                    (and the bare program's own, in the same round: the
+//                    machine's share)
 //   first frames     the slowest frame from the first main-scene frame to the
 //                    start of steady play, over the steady median
 //   allocations      C++ heap allocations per frame of steady play (and the
@@ -261,16 +263,20 @@ int RunGame(const Args& a, bool headless, bool film = true) {
     if (a.showFirstFrames)
       for (size_t i = 0; i < firstFrames.size(); ++i) std::printf("first frame %zu: %.2f ms\n", i, firstFrames[i]);
     std::vector<double> times;
+    times.reserve(static_cast<size_t>(a.frames));  // the measuring itself allocates nothing in the loop
     long long allocBefore = g_allocations.load();
     double cpu0 = CpuMs(), thread0 = ThreadCpuMs();
     double meshes = 0, casters = 0, redraws = 0, lightsMax = 0, cameras = 0;
     for (int i = 0; i < a.frames; ++i) {
+      double thr = ThreadCpuMs(), all = CpuMs();
       times.push_back(step().second);
+      thr = ThreadCpuMs() - thr;
+      all = CpuMs() - all;
       if (auto* r = e.FindSubsystem<engine::Renderer>()) {
         const auto& st = r->stats();
         if (a.showFrames)
-          std::printf("frame %d: %.2f ms, meshes %d (%d calls, %d of them merged sets, %d triangles), shadow redraws %d, cameras %d, game time %.3f s\n",
-                      i, times.back(), static_cast<int>(st.meshesDrawn), static_cast<int>(st.meshCalls), static_cast<int>(st.batches),
+          std::printf("frame %d: %.2f ms (main thread %.2f ms, all threads %.2f ms), meshes %d (%d calls, %d of them merged sets, %d triangles), shadow redraws %d, cameras %d, game time %.3f s\n",
+                      i, times.back(), thr, all, static_cast<int>(st.meshesDrawn), static_cast<int>(st.meshCalls), static_cast<int>(st.batches),
                       static_cast<int>(st.meshTriangles),
                       static_cast<int>(st.shadowMapsRedrawn),
                       static_cast<int>(st.cameras), e.time().time);
@@ -372,6 +378,8 @@ int RunParent(const char* self, const Args& a) {
     double gm = game["median_ms"];
     figures["frame game/bare"].push_back(gm / bare["median_ms"]);
     figures["worst/median (steady)"].push_back(game["worst_ms"] / gm);
+    // The same of the bare program in the same round: how much of the worst frame is the machine's.
+    figures["worst/median (steady), bare"].push_back(bare["worst_ms"] / bare["median_ms"]);
     figures["first main frames worst/median"].push_back(game["first_worst_ms"] / gm);
     figures["allocations per frame"].push_back(game["allocs_per_frame"]);
     figures["peak memory game-bare (MB)"].push_back((game["peak_kb"] - bare["peak_kb"]) / 1024.0);

@@ -1,6 +1,7 @@
 #include "engine/ui/GlyphAtlas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -19,7 +20,15 @@ struct GlyphAtlas::Face {
   float scale = 1;
   float ascent = 0, descent = 0, lineGap = 0;
   std::unordered_map<uint32_t, GlyphInfo> glyphs;
-  mutable std::unordered_map<uint64_t, float> kerning;  // pair -> advance, filled on demand
+  // Pair -> advance, filled on demand into fixed slots (a pair that finds its
+  // slot taken asks the font again): text that changes every frame or second
+  // never allocates for it.
+  struct KernSlot {
+    uint64_t pair = 0;  // 0: empty (a pair never has a zero code point)
+    float advance = 0;
+  };
+  static constexpr size_t KERN_SLOTS = 1024;
+  mutable std::array<KernSlot, KERN_SLOTS> kerning{};
 };
 
 const std::vector<std::pair<uint32_t, uint32_t>>& GlyphAtlas::Ranges() {
@@ -223,10 +232,10 @@ float GlyphAtlas::Kerning(FontStyle style, uint32_t left, uint32_t right) const 
   const Face* f = _faces[static_cast<int>(style)].get();
   if (!f || left == 0 || right == 0) return 0;
   uint64_t key = (static_cast<uint64_t>(left) << 32) | right;
-  auto it = f->kerning.find(key);
-  if (it != f->kerning.end()) return it->second;
+  Face::KernSlot& slot = f->kerning[(left * 31u + right) % Face::KERN_SLOTS];
+  if (slot.pair == key) return slot.advance;
   float k = stbtt_GetCodepointKernAdvance(&f->info, static_cast<int>(left), static_cast<int>(right)) * f->scale;
-  f->kerning.emplace(key, k);
+  slot = {key, k};
   return k;
 }
 

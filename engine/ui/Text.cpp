@@ -46,7 +46,7 @@ const TextLayoutResult& Text::Layout(const UiRect& rect) {
               k.style == s.style && _key.scale == _globalScale &&
               _key.atlasGeneration == GlyphAtlas::Shared().generation();
   if (!same) {
-    _layout = LayoutText(GlyphAtlas::Shared(), _text, rect, s);
+    LayoutText(GlyphAtlas::Shared(), _text, rect, s, _layout);
     if (_globalScale != 1.0f && rect.size().x > 0 && rect.size().y > 0) {
       // Larger text must not spill out of boxes laid out for the normal size:
       // step down to the largest size that fits, never below the data's own.
@@ -58,10 +58,15 @@ const TextLayoutResult& Text::Layout(const UiRect& rect) {
         TextSettings smaller = s;
         float scale = _globalScale + (1.0f - _globalScale) * (i / steps);
         smaller.fontSize = _fontSize * scale;
-        _layout = LayoutText(GlyphAtlas::Shared(), _text, rect, smaller);
+        LayoutText(GlyphAtlas::Shared(), _text, rect, smaller, _layout);
       }
     }
-    _key = {_text, s, _globalScale, rect, true, GlyphAtlas::Shared().generation()};
+    _key.text = _text;  // assigned, so its storage is kept
+    _key.settings = s;
+    _key.scale = _globalScale;
+    _key.rect = rect;
+    _key.valid = true;
+    _key.atlasGeneration = GlyphAtlas::Shared().generation();
   }
   return _layout;
 }

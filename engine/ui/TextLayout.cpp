@@ -6,6 +6,12 @@ namespace engine {
 
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
+  DecodeUtf8(s, out);
+  return out;
+}
+
+void DecodeUtf8(std::string_view s, std::u32string& out) {
+  out.clear();
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
@@ -37,7 +43,6 @@ std::u32string DecodeUtf8(std::string_view s) {
     out.push_back(cp);
     i += extra + 1;
   }
-  return out;
 }
 
 std::string EncodeUtf8(std::u32string_view text) {
@@ -96,7 +101,23 @@ struct Measurer {
 TextLayoutResult LayoutText(const GlyphAtlas& atlas, std::string_view utf8, const UiRect& rect,
                             const TextSettings& settings) {
   TextLayoutResult result;
-  if (!atlas.ready() || settings.fontSize <= 0) return result;
+  LayoutText(atlas, utf8, rect, settings, result);
+  return result;
+}
+
+void LayoutText(const GlyphAtlas& atlas, std::string_view utf8, const UiRect& rect, const TextSettings& settings,
+                TextLayoutResult& result) {
+  // Emptied, not replaced: the vectors and the lines' strings keep their
+  // storage (lines are reused in place and the extra ones dropped at the end).
+  result.glyphs.clear();
+  result.missing.clear();
+  result.lineHeight = result.width = result.height = 0;
+  result.missingGlyphs = 0;
+  if (!atlas.ready() || settings.fontSize <= 0) {
+    result.lines.clear();
+    return;
+  }
+  size_t linesUsed = 0;
   const FontStyle style = settings.style;
   const float scale = settings.fontSize / atlas.bakeSize();
   const GlyphInfo* replacement = atlas.Glyph(style, 0xFFFD);
@@ -104,9 +125,11 @@ TextLayoutResult LayoutText(const GlyphAtlas& atlas, std::string_view utf8, cons
   Measurer m{atlas, style, scale, replacement};
 
   // Normalise: CR LF and lone CR end lines, tabs become spaces, other controls go.
-  std::u32string text;
+  // Scratch kept per thread for the same reason as the result's storage.
+  thread_local std::u32string raw, text;
+  text.clear();
   {
-    std::u32string raw = DecodeUtf8(utf8);
+    DecodeUtf8(utf8, raw);
     for (size_t i = 0; i < raw.size(); ++i) {
       char32_t c = raw[i];
       if (c == U'\r') {
@@ -129,7 +152,8 @@ TextLayoutResult LayoutText(const GlyphAtlas& atlas, std::string_view utf8, cons
   struct Span {
     size_t start, end;
   };
-  std::vector<Span> spans;
+  thread_local std::vector<Span> spans;
+  spans.clear();
   size_t paraStart = 0;
   while (paraStart <= text.size()) {
     size_t paraEnd = text.find(U'\n', paraStart);
@@ -188,10 +212,11 @@ TextLayoutResult LayoutText(const GlyphAtlas& atlas, std::string_view utf8, cons
   const int column = static_cast<int>(settings.alignment) % 3;
 
   for (size_t li = 0; li < n; ++li) {
-    TextLine line;
+    if (linesUsed == result.lines.size()) result.lines.emplace_back();
+    TextLine& line = result.lines[linesUsed++];
     size_t s = spans[li].start, e = spans[li].end;
     while (e > s && text[e - 1] == U' ') --e;  // trailing spaces take no room
-    line.text = text.substr(spans[li].start, spans[li].end - spans[li].start);
+    line.text.assign(text, spans[li].start, spans[li].end - spans[li].start);
     while (!line.text.empty() && line.text.back() == U' ') line.text.pop_back();
     line.width = m.Width(text, s, e);
     line.baseline = blockTop - ascent - result.lineHeight * static_cast<float>(li);
@@ -225,9 +250,8 @@ TextLayoutResult LayoutText(const GlyphAtlas& atlas, std::string_view utf8, cons
       if (g) pen += g->advance * scale;
       prev = cp;
     }
-    result.lines.push_back(std::move(line));
   }
-  return result;
+  result.lines.resize(linesUsed);
 }
 
 }  // namespace engine

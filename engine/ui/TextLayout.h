@@ -60,10 +60,16 @@ struct TextLayoutResult {
 
 // Invalid byte sequences decode as U+FFFD, one per bad byte.
 std::u32string DecodeUtf8(std::string_view text);
+// The same into `out` (replacing what it held), keeping its storage.
+void DecodeUtf8(std::string_view text, std::u32string& out);
 std::string EncodeUtf8(std::u32string_view text);
 
 TextLayoutResult LayoutText(const GlyphAtlas& atlas, std::string_view utf8, const UiRect& rect,
                             const TextSettings& settings);
+// The same into `out`, reusing its storage: a text that changes every second
+// (the night clock) lays out again without allocating once its buffers have grown.
+void LayoutText(const GlyphAtlas& atlas, std::string_view utf8, const UiRect& rect, const TextSettings& settings,
+                TextLayoutResult& out);
 
 }  // namespace engine
 

@@ -226,6 +226,59 @@ TEST(TextLayoutTest, LettersOutsideTheAtlasDrawAsTheReplacementGlyph) {
   EXPECT_NEAR(r.glyphs[1].uvMin.x, rep->u0, 1e-6f);
 }
 
+// The night clock lays out into the same result every second: what was there
+// before (more lines, more glyphs, missing letters) must not show through.
+TEST(TextLayoutTest, LayingOutIntoAUsedResultGivesTheFreshLayout) {
+  const GlyphAtlas& a = Atlas();
+  const UiRect wide{0, 0, 1000, 500}, narrow{0, 0, WidthOf("one two", 24) + 1, 500};
+  struct Step {
+    const char* text;
+    UiRect rect;
+  } steps[] = {
+      {"one two three four\nfive", narrow}, {"89:59", wide}, {"a日本b\nc", wide},
+      {"", wide},  {"AV Ночь AV", narrow},  {"89:58", wide},
+  };
+  TextLayoutResult reused;
+  for (const auto& st : steps) {
+    LayoutText(a, st.text, st.rect, At(24), reused);
+    TextLayoutResult fresh = LayoutText(a, st.text, st.rect, At(24));
+    const std::string what = std::string("'") + st.text + "'";
+    EXPECT_EQ(Lines(reused), Lines(fresh)) << what;
+    ASSERT_EQ(reused.lines.size(), fresh.lines.size()) << what;
+    for (size_t i = 0; i < fresh.lines.size(); ++i) {
+      EXPECT_EQ(reused.lines[i].width, fresh.lines[i].width) << what;
+      EXPECT_EQ(reused.lines[i].baseline, fresh.lines[i].baseline) << what;
+      EXPECT_EQ(reused.lines[i].left, fresh.lines[i].left) << what;
+    }
+    ASSERT_EQ(reused.glyphs.size(), fresh.glyphs.size()) << what;
+    for (size_t i = 0; i < fresh.glyphs.size(); ++i) {
+      EXPECT_EQ(reused.glyphs[i].codepoint, fresh.glyphs[i].codepoint) << what;
+      EXPECT_EQ(reused.glyphs[i].min.x, fresh.glyphs[i].min.x) << what;
+      EXPECT_EQ(reused.glyphs[i].max.y, fresh.glyphs[i].max.y) << what;
+    }
+    EXPECT_EQ(reused.missingGlyphs, fresh.missingGlyphs) << what;
+    EXPECT_EQ(reused.missing, fresh.missing) << what;
+    EXPECT_EQ(reused.width, fresh.width) << what;
+    EXPECT_EQ(reused.height, fresh.height) << what;
+  }
+}
+
+// Kerning is remembered in fixed slots that pairs share: a pair whose slot
+// another pair took must still get its own value.
+TEST(GlyphAtlasTest, KerningStaysRightWhenPairsShareASlot) {
+  const GlyphAtlas& a = Atlas();
+  const float av = a.Kerning(FontStyle::Regular, 'A', 'V');
+  ASSERT_NE(av, 0.0f) << "the regular face kerns A and V";
+  // Every pair of these letters, many times the slots there are, then A V again.
+  std::vector<float> first;
+  for (uint32_t l = 0x20; l < 0x7F; ++l)
+    for (uint32_t r = 0x20; r < 0x7F; ++r) first.push_back(a.Kerning(FontStyle::Regular, l, r));
+  EXPECT_EQ(a.Kerning(FontStyle::Regular, 'A', 'V'), av);
+  size_t i = 0;
+  for (uint32_t l = 0x20; l < 0x7F; ++l)
+    for (uint32_t r = 0x20; r < 0x7F; ++r) ASSERT_EQ(a.Kerning(FontStyle::Regular, l, r), first[i++]) << l << " " << r;
+}
+
 TEST(TextComponent, DrawsOneAtlasQuadPerVisibleLetter) {
   Text t;
   t.SetText("Ab c\nЖ");
