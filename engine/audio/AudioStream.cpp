@@ -117,7 +117,6 @@ void AudioStream::DecodeRest(Block &block, bool loop, bool wrapped) {
     // At the end: a loop goes on from the first sample in the same buffer.
     if (!loop || wrapped) {
       block.ended = true;
-      _decoderEnded = true;
       break;
     }
     stb_vorbis_seek_start(_decoder);
@@ -164,8 +163,8 @@ AudioStream::Block &AudioStream::Next(bool loop) {
   Block &block = _blocks[_head];
   // A ready block that fits the loop setting is taken as it is, even while the
   // worker decodes the one after it.
-  const bool refit = _ready > 0 && block.endAt >= 0 && block.loop != loop;
-  if (_ready == 0 || refit) {
+  auto misfit = [&] { return _ready > 0 && block.endAt >= 0 && block.loop != loop; };
+  if (_ready == 0 || misfit()) {
 #ifndef __EMSCRIPTEN__
     // Here the decoder is needed: a job the worker has not begun is the
     // frame's now; one it is on is waited for, as decoding it here would cost
@@ -176,9 +175,10 @@ AudioStream::Block &AudioStream::Next(bool loop) {
   }
   if (_ready == 0) {
     Decode(block, loop);
+    _decoderEnded = block.ended;
     return block;
   }
-  if (refit) {
+  if (misfit()) {
     // The loop was switched after this block met the clip's end.
     if (block.loop) {
       // Without the loop it stops at the end; what came after the wrap goes.
@@ -190,10 +190,10 @@ AudioStream::Block &AudioStream::Next(bool loop) {
       // It stopped at the end (and the worker with it): go on from the start.
       block.loop = true;
       block.ended = false;
-      _decoderEnded = false;
       stb_vorbis_seek_start(_decoder);
       _decodeFrame = 0;
       DecodeRest(block, true, true);
+      _decoderEnded = block.ended;
     }
   }
   return block;
@@ -239,6 +239,7 @@ void AudioStream::Run() {
     lock.unlock();
     Decode(block, loop);
     lock.lock();
+    _decoderEnded = block.ended;
     ++_ready;
     _busy = false;
     if (_decoderEnded || _ready >= AHEAD) _asked = false;
