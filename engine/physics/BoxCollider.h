@@ -9,9 +9,9 @@ class BoxCollider : public Collider {
  public:
   void Fields(FieldVisitor& v) override;
   btCollisionShape* CreateShape(Vec3 worldScale) const override;
-  Vec4 ShapeParams() const override { return {size.x, size.y, size.z, 0}; }
+  Vec4 ShapeParams() const override { return {size.get().x, size.get().y, size.get().z, 0}; }
 
-  Vec3 size{1, 1, 1};  // full edge lengths
+  ColliderSetting<Vec3> size{Vec3{1, 1, 1}};  // full edge lengths
 };
 
 }  // namespace engine

@@ -13,9 +13,9 @@ class CapsuleCollider : public Collider {
   btCollisionShape* CreateShape(Vec3 worldScale) const override;
   Vec4 ShapeParams() const override { return {radius, height, float(direction), 0}; }
 
-  float radius = 0.5f;
-  float height = 2.0f;
-  int direction = Y;
+  ColliderSetting<float> radius{0.5f};
+  ColliderSetting<float> height{2.0f};
+  ColliderSetting<int> direction{int(Y)};
 };
 
 }  // namespace engine

@@ -25,7 +25,7 @@ class CharacterBody : public Collider {
   btCollisionShape* CreateShape(Vec3 worldScale) const override;
   Vec4 ShapeParams() const override { return {radius, height, 0, 0}; }
   // From the feet to the middle of the capsule (`center` adds to it).
-  Vec3 CapsuleOffset() const { return center + Vec3(0, height * 0.5f, 0); }
+  Vec3 CapsuleOffset() const { return center.get() + Vec3(0, height * 0.5f, 0); }
 
   // --- settings (scene data) ---
   float radius = 0.3f;

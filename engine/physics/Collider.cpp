@@ -15,8 +15,8 @@ Collider::~Collider() {
 }
 
 void Collider::Fields(FieldVisitor& v) {
-  v("isTrigger", isTrigger);
-  v("center", center);
+  v("isTrigger", isTrigger.edit());
+  v("center", center.edit());
 }
 
 void Collider::OnEnable() { PhysicsWorld::Get().Register(this); }

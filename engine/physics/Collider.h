@@ -5,6 +5,8 @@
 // the collider is static: it follows its Transform whenever that moves (doors,
 // shutters), but nothing pushes it. The object's layer picks its collision
 // group; the world scale of the Transform scales the shape.
+#include <cstdint>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -15,6 +17,38 @@ namespace engine {
 class Rigidbody;
 class PhysicsWorld;
 
+// Writes to any collider's settings so far.
+inline uint64_t g_colliderSettingWrites = 0;
+
+// A collider setting the physics world copies into its own shapes. Reads and
+// plain assignment work as with the bare value; every write moves one counter
+// for all colliders, so a world that saw it unchanged knows that no collider's
+// settings changed without comparing each.
+template <class T>
+class ColliderSetting {
+ public:
+  ColliderSetting() = default;
+  explicit ColliderSetting(const T& v) : _v(v) {}
+  ColliderSetting(const ColliderSetting& o) : _v(o._v) { Changed(); }
+  ColliderSetting& operator=(const ColliderSetting& o) { return *this = o._v; }
+  ColliderSetting& operator=(const T& v) {
+    _v = v;
+    Changed();
+    return *this;
+  }
+  operator const T&() const { return _v; }
+  const T& get() const { return _v; }
+  // For the field visitor, which may write it.
+  T& edit() {
+    Changed();
+    return _v;
+  }
+
+ private:
+  static void Changed() { ++g_colliderSettingWrites; }
+  T _v{};
+};
+
 class Collider : public Component {
  public:
   ~Collider() override;
@@ -23,9 +57,9 @@ class Collider : public Component {
   void OnDisable() override;
 
   // A trigger reports enter and exit but stops nothing.
-  bool isTrigger = false;
+  ColliderSetting<bool> isTrigger{false};
   // Offset of the shape from the object's origin, in the object's local frame.
-  Vec3 center;
+  ColliderSetting<Vec3> center;
 
   // The enabled Rigidbody on the same object, if any.
   Rigidbody* attachedRigidbody() const;

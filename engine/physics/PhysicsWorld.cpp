@@ -247,6 +247,8 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
+  // The count of collider setting writes at the last transform sync.
+  uint64_t settingWritesSeen = ~uint64_t{0};
 
   std::vector<std::unique_ptr<ColliderEntry>> colliders;  // registration order
   std::unordered_map<const Collider*, ColliderEntry*> colliderIndex;
@@ -622,16 +624,22 @@ void PhysicsWorld::Rebuild(SceneObject& obj) {
 void PhysicsWorld::SyncTransforms() {
   auto& w = _impl->world;
   std::vector<SceneObject*> rebuild;
+  // With no collider setting written since the last look, only the transforms
+  // and the layers (plain fields of the object) need comparing; a character
+  // body's own settings are plain fields, so characters are compared in full.
+  const bool settingsSeen = _impl->settingWritesSeen == g_colliderSettingWrites;
+  _impl->settingWritesSeen = g_colliderSettingWrites;
   for (auto& ep : _impl->colliders) {
     ColliderEntry& e = *ep;
     SceneObject& obj = e.collider->gameObject();
     Transform& t = obj.transform();
-    // Only a transform whose world version moved can have a new pose or scale;
-    // the collider's own settings are plain fields and are compared every time.
+    // Only a transform whose world version moved can have a new pose or scale.
     const bool moved = e.seenTransform != &t || e.seenVersion != t.worldVersion();
-    if (!(e.params == e.collider->ShapeParams()) || !(e.center == e.collider->center) ||
-        e.layer != std::clamp(obj.layer, 0, LayerMask::LAYER_COUNT - 1) ||
-        e.trigger != (e.collider->isTrigger && !e.character) || (moved && !(e.scale == t.lossyScale()))) {
+    const bool compareSettings = !settingsSeen || e.character;
+    if ((compareSettings &&
+         (!(e.params == e.collider->ShapeParams()) || !(e.center == e.collider->center.get()) ||
+          e.trigger != (e.collider->isTrigger && !e.character))) ||
+        e.layer != std::clamp(obj.layer, 0, LayerMask::LAYER_COUNT - 1) || (moved && !(e.scale == t.lossyScale()))) {
       if (std::find(rebuild.begin(), rebuild.end(), &obj) == rebuild.end()) rebuild.push_back(&obj);
       continue;
     }

@@ -13,12 +13,12 @@ LO_REGISTER_COMPONENT(SphereCollider);
 
 void SphereCollider::Fields(FieldVisitor& v) {
   Collider::Fields(v);
-  v("radius", radius);
+  v("radius", radius.edit());
 }
 
 btCollisionShape* SphereCollider::CreateShape(Vec3 s) const {
   float k = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-  return new btSphereShape(std::max(std::fabs(radius) * k, 0.001f));
+  return new btSphereShape(std::max(std::fabs(radius.get()) * k, 0.001f));
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@ class SphereCollider : public Collider {
   btCollisionShape* CreateShape(Vec3 worldScale) const override;
   Vec4 ShapeParams() const override { return {radius, 0, 0, 0}; }
 
-  float radius = 0.5f;
+  ColliderSetting<float> radius{0.5f};
 };
 
 }  // namespace engine

@@ -86,6 +86,11 @@ class Transform : public Component {
   // Drawn from one counter for all transforms: no two states share a value,
   // even across a transform replaced by another at the same address.
   uint64_t worldVersion() const { return _worldVersion; }
+  // Moves (from the same counter) whenever a local value of this transform,
+  // or an interface rectangle's own value, is set to something new, and when
+  // the transform is made. The highest stamp along a chain of parents thus
+  // moves whenever anything on that chain changed, shown or hidden.
+  uint64_t changeStamp() const { return _changeStamp; }
 
   // Set when a local value of this transform or of one below it changed since
   // the interface last laid this subtree out, so the layout can pass over the
@@ -105,6 +110,7 @@ class Transform : public Component {
   }
   // A value the interface layout reads changed, but not the world pose.
   void LayoutChanged() {
+    _changeStamp = NextWorldVersion();
     if (!_layoutStale) MarkLayoutStale();
   }
 
@@ -134,6 +140,7 @@ class Transform : public Component {
   mutable bool _inverseValid = false;
   static uint64_t NextWorldVersion();
   uint64_t _worldVersion = NextWorldVersion();
+  uint64_t _changeStamp = NextWorldVersion();
   mutable Mat4 _world;
   mutable Mat4 _worldInverse;
   mutable Vec3 _worldPosition;

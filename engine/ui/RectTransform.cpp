@@ -141,6 +141,27 @@ UiRect RectTransform::screenRect() const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+RectTransform::PlacementKey RectTransform::placementKey() const {
+  // The same walk as ScreenPlacement.
+  PlacementKey k;
+  k.hierarchy = SceneObject::HierarchyVersion();
+  k.canvases = Canvas::Version();
+  for (const RectTransform* r = this;;) {
+    k.stamp = std::max(k.stamp, r->changeStamp());
+    if (Canvas* c = r->links().ownRoot) {
+      k.screen = c->screenSize();
+      k.scale = c->scaleFactor();
+      return k;
+    }
+    const RectTransform* p = r->links().rectParent;
+    if (!p) {
+      if (const Transform* t = r->parent()) k.topWorld = t->worldVersion();
+      return k;
+    }
+    r = p;
+  }
+}
+
 UiRect RectTransform::canvasRect() const {
   UiRect s = screenRect();
   Canvas* c = rootCanvas();

@@ -49,6 +49,16 @@ class RectTransform : public Transform {
   UiRect canvasRect() const;
   // The same in screen pixels.
   UiRect screenRect() const;
+  // Everything screenRect depends on beyond plain arithmetic: equal keys,
+  // equal rectangles. Costs a walk up the parents reading a number at each,
+  // instead of a matrix at each.
+  struct PlacementKey {
+    uint64_t hierarchy = 0, canvases = 0, stamp = 0, topWorld = 0;
+    Vec2 screen;
+    float scale = 0;
+    bool operator==(const PlacementKey&) const = default;
+  };
+  PlacementKey placementKey() const;
   // Corners in screen pixels, clockwise from the bottom-left: bottom-left,
   // top-left, top-right, bottom-right (rotation and scale included).
   std::array<Vec3, 4> GetWorldCorners() const;

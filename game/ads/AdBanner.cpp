@@ -46,18 +46,39 @@ void AdBanner::LateUpdate() {
   Layout();
 }
 
+void AdBanner::LayoutAfresh() {
+  _kept.clear();
+  _canvasFor = nullptr;
+  Layout();
+}
+
 void AdBanner::Layout() {
   if (!_strip) return;
-  Canvas* canvas = _strip->rootCanvas();
+  // The strip's canvas changes only with the hierarchy or the canvases.
+  RectTransform* strip = _strip.Get();
+  const uint64_t hierarchy = SceneObject::HierarchyVersion(), canvases = Canvas::Version();
+  if (_canvasFor != strip || _canvasHierarchy != hierarchy || _canvasVersion != canvases) {
+    _canvas = strip->rootCanvas();
+    _canvasFor = strip;
+    _canvasHierarchy = hierarchy;
+    _canvasVersion = canvases;
+  }
+  Canvas* canvas = _canvas;
   if (!canvas) return;
   const float sf = canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
   const Vec2 screen = canvas->screenSize();
   const float margin = _margin * sf;
   std::vector<UiRect>& blocked = _blocked;
   blocked.clear();
-  for (auto& r : _keepClearOf)
-    if (r) {
-      UiRect s = r->screenRect();
+  // A control's screen rectangle is worked out again only when something it
+  // depends on changed (finding that out reads one number at each parent).
+  _kept.resize(_keepClearOf.size());
+  for (size_t i = 0; i < _keepClearOf.size(); ++i)
+    if (RectTransform* r = _keepClearOf[i].Get()) {
+      Kept& k = _kept[i];
+      const RectTransform::PlacementKey key = r->placementKey();
+      if (k.rect != r || !(k.key == key)) k = {r, key, r->screenRect()};
+      const UiRect s = k.screen;
       blocked.push_back({s.x - margin, s.y - margin, s.width + 2 * margin, s.height + 2 * margin});
     }
 

@@ -2,6 +2,7 @@
 // it ships (a headless run's ads play to their end): continuing after the last
 // life through a rewarded ad, also after a restart; the interstitial clock
 // with its countdown; the recorder's music switch.
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/common/AdServices.h"
@@ -249,4 +250,60 @@ TEST_F(AdsPlayTest, TheBannerNeverCoversTheJoystickOrTheButtons) {
   EXPECT_NEAR(moved.x, fresh.x, 1e-3f);
   EXPECT_NEAR(moved.width, fresh.width, 1e-3f);
   EXPECT_NEAR(moved.height, fresh.height, 1e-3f);
+}
+
+// The banner keeps each control's screen rectangle until something it depends
+// on changes: every way a control's place can change, shown or hidden, moves
+// the strip in the next frame to where a placement from scratch puts it.
+TEST_F(AdsPlayTest, EveryChangeToAControlsPlaceMovesTheStripAtTheNextFrame) {
+  StartRun(26, true);
+  Seconds(3);
+  ASSERT_TRUE(net()->bannerVisible());
+  auto* strip = dynamic_cast<RectTransform*>(&Obj("AdScreens/Banner/Strip")->transform());
+  auto* banner = Obj("AdScreens/Banner")->GetComponent<AdBanner>();
+  ASSERT_NE(strip, nullptr);
+  ASSERT_NE(banner, nullptr);
+  auto rectOf = [&](const char* path) {
+    auto* rt = dynamic_cast<RectTransform*>(&Obj(path)->transform());
+    EXPECT_NE(rt, nullptr) << path;
+    return rt;
+  };
+  const char* controls = "GameCanvas/Controls";
+  const char* mobile = "GameCanvas/Controls/MobileControls";
+  RectTransform* sprint = rectOf("GameCanvas/Controls/MobileControls/SprintButton");
+  const char* abilities = "GameCanvas/Controls/AbilityButtons";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"a control's own position", [&] { sprint->SetAnchoredPosition(sprint->anchoredPosition() - Vec2{300, 0}); }},
+      {"its parent's anchors", [&] {
+         rectOf(mobile)->SetAnchorMin(rectOf(mobile)->anchorMin() + Vec2{0, 0.01f});
+         rectOf(mobile)->SetAnchorMax(rectOf(mobile)->anchorMax() + Vec2{0, 0.01f});
+       }},
+      {"a control's size", [&] { sprint->SetSizeDelta(sprint->sizeDelta() * 1.2f); }},
+      {"moved under a hidden parent", [&] {
+         Obj(mobile)->SetActive(false);
+         Seconds(0.2f);
+         sprint->SetAnchoredPosition(sprint->anchoredPosition() + Vec2{0, 10});
+       }},
+      {"the parent shown again and moved", [&] {
+         Obj(mobile)->SetActive(true);
+         rectOf(mobile)->SetAnchoredPosition(rectOf(mobile)->anchoredPosition() - Vec2{0, 10});
+       }},
+      {"a control under another parent", [&] { sprint->SetParent(rectOf(abilities), false); }},
+      {"a grandparent's scale", [&] { rectOf(controls)->SetLocalScale({1.25f, 1.25f, 1}); }},
+      {"a control rotated", [&] { sprint->SetLocalEulerAngles({0, 0, 45}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Seconds(0.5f);
+    const UiRect before = strip->screenRect();
+    c.change();
+    session->Step();
+    const UiRect after = strip->screenRect();
+    EXPECT_FALSE(after == before) << "the change takes room from the strip or gives it some";
+    banner->LayoutAfresh();
+    EXPECT_TRUE(strip->screenRect() == after) << "as a placement from scratch";
+  }
 }

@@ -155,3 +155,77 @@ TEST_F(AudioStreamTest, AnEffectsPcmIsDroppedOnceUploadedAndDecodedAgainForANewD
     worst = std::max(worst, static_cast<double>(std::abs(out[i] - ref[i] / 32768.0f)));
   EXPECT_LT(worst, 1e-4);
 }
+
+// The next buffers are decoded ahead on a worker where there are threads. A
+// worker that is always late (the frame decodes), one that is always done
+// (blocks decoded ahead with the loop setting of their time) and the real race
+// must all give what the frame alone gave, through loop switches, seeks, stops
+// and a source destroyed or a device lost with a decode in flight.
+TEST_F(AudioStreamTest, DecodedAheadOrInTheFrameTheOutputIsTheSame) {
+  struct ResetMode {
+    ~ResetMode() { AudioStream::SetDecodeAhead(AudioStream::DecodeAhead::Worker); }
+  } reset;
+  const int64_t nearEnd = music->samples() - RATE * 3 / 2;
+  auto script = [&] {
+    std::vector<std::vector<float>> outs;
+    // Looping when the blocks past the wrap were decoded, then no longer: it
+    // stops at the clip's end.
+    auto *src = Source();
+    src->SetLoop(true);
+    src->SetTimeSamples(static_cast<int>(nearEnd));
+    src->Play();
+    outs.push_back(Capture(0.3f));
+    src->SetLoop(false);
+    outs.push_back(Capture(1.5f));
+    // Not looping when the clip's end was decoded, then looping: it runs on
+    // into the start.
+    src->SetTimeSamples(static_cast<int>(nearEnd));
+    src->Play();
+    outs.push_back(Capture(0.3f));
+    src->SetLoop(true);
+    outs.push_back(Capture(2.0f));
+    // A seek and a stop and start with blocks decoded ahead.
+    src->SetTimeSamples(RATE * 5);
+    outs.push_back(Capture(0.6f));
+    src->Stop();
+    src->Play();
+    outs.push_back(Capture(0.6f));
+    // Destroyed, and a device lost, right after a refill asked for more.
+    SceneObject::Destroy(&src->gameObject());
+    engine.Frame(DT);
+    auto *other = Source();
+    other->Play();
+    outs.push_back(Capture(0.3f));
+    AudioDeviceSettings s;
+    s.output = AudioOutput::Loopback;
+    s.sampleRate = RATE;
+    s.channels = 1;
+    engine.SetSubsystem(std::make_unique<AudioDevice>(s));
+    device = engine.FindSubsystem<AudioDevice>();
+    SceneObject::Destroy(&other->gameObject());
+    engine.Frame(DT);
+    auto *third = Source();
+    third->Play();
+    outs.push_back(Capture(0.6f));
+    SceneObject::Destroy(&third->gameObject());
+    engine.Frame(DT);
+    return outs;
+  };
+  AudioStream::SetDecodeAhead(AudioStream::DecodeAhead::InFrame);
+  const auto inFrame = script();
+  ASSERT_EQ(inFrame.size(), 8u);
+  // What the frame alone gives is the track: stopped at the end, then wrapped.
+  const auto &stopped = inFrame[1];
+  const size_t left = static_cast<size_t>(RATE * 3 / 2 - RATE * 3 / 10);
+  EXPECT_LT(Mismatch(stopped, 64, nearEnd + RATE * 3 / 10 + 64, left - 64), 1e-4);
+  for (size_t i = left + 8; i < stopped.size(); ++i) ASSERT_EQ(stopped[i], 0.0f) << i;
+  EXPECT_LT(Mismatch(inFrame[3], 64, nearEnd + RATE * 3 / 10 + 64, inFrame[3].size() - 64), 1e-4);
+
+  for (auto mode : {AudioStream::DecodeAhead::Prompt, AudioStream::DecodeAhead::Worker}) {
+    AudioStream::SetDecodeAhead(mode);
+    const auto outs = script();
+    ASSERT_EQ(outs.size(), inFrame.size());
+    for (size_t i = 0; i < outs.size(); ++i)
+      EXPECT_EQ(outs[i], inFrame[i]) << "part " << i << (mode == AudioStream::DecodeAhead::Prompt ? " decoded ahead" : " raced");
+  }
+}

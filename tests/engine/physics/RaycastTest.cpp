@@ -3,6 +3,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
 
 using namespace engine;
 using physics_test::PhysicsFixture;
@@ -232,6 +233,60 @@ TEST_F(ColliderQueryTest, CollidersFollowTheirAncestorsAndTheirOwnSettings) {
       }
     }
     for (SceneObject* r : scene->RootObjects()) SceneObject::Destroy(r);
+    Frames(1);
+  }
+}
+
+// The world compares collider settings only after one was written: each kind
+// of setting, written after quiet frames (casts and steps that changed
+// nothing), is in the very next cast.
+TEST_F(ColliderQueryTest, EverySettingWrittenAfterQuietFramesIsInTheNextCast) {
+  struct Case {
+    const char* what;
+    std::function<Collider*(SceneObject&)> make;
+    std::function<void(Collider&)> change;
+    float before, after;  // distance along -Z from the origin (a ray meets a round shape to about 1 cm), < 0: no hit
+  };
+  auto sphere = [](SceneObject& o) { return o.AddComponent<SphereCollider>(); };
+  auto capsule = [](int direction) {
+    return [direction](SceneObject& o) {
+      auto* c = o.AddComponent<CapsuleCollider>();
+      c->radius = 0.25f;
+      c->height = 4;
+      c->direction = direction;
+      return c;
+    };
+  };
+  auto box = [](SceneObject& o) { return o.AddComponent<BoxCollider>(); };
+  const Case cases[] = {
+      {"a sphere's radius", sphere, [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1; }, 4.5f, 4.0f},
+      {"a sphere's centre", sphere, [](Collider& c) { c.center = {0, 0, 1}; }, 4.5f, 3.5f},
+      {"a capsule's radius", capsule(CapsuleCollider::Y),
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 0.5f; }, 4.75f, 4.5f},
+      {"a capsule's axis", capsule(CapsuleCollider::Y),
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = CapsuleCollider::Z; }, 4.75f, 3.0f},
+      {"a capsule's length", capsule(CapsuleCollider::Z),
+       [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 6; }, 3.0f, 2.0f},
+      {"a box's size", box, [](Collider& c) { static_cast<BoxCollider&>(c).size = {1, 1, 3}; }, 4.5f, 3.5f},
+      {"a box made a trigger", box, [](Collider& c) { c.isTrigger = true; }, 4.5f, -1},
+  };
+  auto cast = [&] {
+    auto hit = world().Raycast({0, 0, 0}, {0, 0, -1}, 100, LayerMask::DEFAULT_RAYCAST_LAYERS,
+                               QueryTriggerInteraction::Ignore);
+    return hit ? hit->distance : -1.0f;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* thing = scene->CreateObject("Thing");
+    thing->transform().SetPosition({0, 0, -5});
+    Collider* collider = c.make(*thing);
+    Frames(3);
+    EXPECT_NEAR(cast(), c.before, 0.02f);
+    Frames(3);
+    EXPECT_NEAR(cast(), c.before, 0.02f);
+    c.change(*collider);
+    EXPECT_NEAR(cast(), c.after, 0.02f);
+    SceneObject::Destroy(thing);
     Frames(1);
   }
 }
