@@ -1560,6 +1560,9 @@ bool Renderer::Initialize(std::string& error) {
     error = "GL error " + std::to_string(err) + " while setting up the renderer";
     return false;
   }
+  // Every program is built: the driver may let its compiler go (a few MB of
+  // built-in function library); it comes back by itself if ever needed.
+  glReleaseShaderCompiler();
   d.ready = true;
   return true;
 }
