@@ -278,16 +278,21 @@ struct Renderer::Impl {
     return *m;
   }
 
+  // Both forms go up together: the set's vertex lists are then let go (they
+  // are made again only when the set is merged again).
   GlMesh& MeshOf(StaticBatch& b, int detail = 0) {
-    bool coarse = detail > 0 && !b.mergedCoarse.indices.empty();
-    std::unique_ptr<GlMesh>& gpu = coarse ? b.gpuCoarse : b.gpu;
-    uint64_t& version = coarse ? b.gpuCoarseVersion : b.gpuVersion;
-    if (!gpu) gpu = std::make_unique<GlMesh>();
-    if (version != b.version) {
-      gpu->Upload(coarse ? b.mergedCoarse : b.merged);
-      version = b.version;
+    if (b.gpuVersion != b.version) {
+      if (!b.gpu) b.gpu = std::make_unique<GlMesh>();
+      b.gpu->Upload(b.merged);
+      if (b.hasCoarse) {
+        if (!b.gpuCoarse) b.gpuCoarse = std::make_unique<GlMesh>();
+        b.gpuCoarse->Upload(b.mergedCoarse);
+      }
+      b.gpuVersion = b.version;
+      b.merged = MeshData();
+      b.mergedCoarse = MeshData();
     }
-    return *gpu;
+    return detail > 0 && b.hasCoarse ? *b.gpuCoarse : *b.gpu;
   }
 
   // What a draw item draws, and the matrix it is drawn at.
@@ -1159,7 +1164,7 @@ struct Renderer::Impl {
       item.distance = b->bounds.Distance(eye);
       item.batch = b;
       // Its coarser form only when every member shows small.
-      item.detail = b->mergedCoarse.indices.empty() ? 0 : 1;
+      item.detail = b->hasCoarse ? 1 : 0;
       for (MeshRenderer* m : b->members)
         if (m->model.empty() && MeshData::HasCoarserDetail(m->mesh) && DetailFor(*m, eye, pixelsPerUnit) == 0) {
           item.detail = 0;
