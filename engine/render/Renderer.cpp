@@ -170,6 +170,7 @@ struct ShadowMap {
   // things drawn into it last time. Only that and this frame's part are copied.
   bool liveStale = true;  // all of it (never copied, or the kept map was redrawn)
   int dirty[4] = {0, 0, 0, 0};  // x0, y0, x1, y1
+  int liveIdleFrames = 0;  // since the live map was last drawn
   GLuint sampled() const { return live ? liveDepth : keptDepth; }
 };
 
@@ -651,15 +652,28 @@ struct Renderer::Impl {
   }
 
   // Picks the shadow-casting spot lights nearest `reference` and brings their depth maps up to date.
+  // The live map goes once nothing has moved in its light for a while (the
+  // street stands still most of the night); the next mover makes it again.
+  static void DropLiveMap(ShadowMap& m) {
+    glDeleteFramebuffers(1, &m.liveFbo);
+    glDeleteTextures(1, &m.liveDepth);
+    m.liveFbo = m.liveDepth = 0;
+    m.liveStale = true;
+  }
+
   void RenderShadowMaps(Vec3 reference) {
     for (ShadowMap& m : shadows) {
       m.light = nullptr;
       m.live = false;
+      if (m.liveFbo && ++m.liveIdleFrames > LIVE_SHADOW_IDLE_FRAMES) DropLiveMap(m);
     }
     shadowCandidates.clear();
     for (Light* l : Light::activeLights())
       if (l->shadows && l->type == LightType::Spot && l->intensity > 0 && l->range > 0) shadowCandidates.push_back(l);
-    if (shadowCandidates.empty()) return;
+    if (shadowCandidates.empty()) {
+      for (const ShadowMap& m : shadows) stats.liveShadowMaps += m.liveFbo ? 1 : 0;
+      return;
+    }
     // Insertion sort: stable and in place.
     auto nearer = [&](Light* a, Light* b) {
       return Distance(a->transform().position(), reference) < Distance(b->transform().position(), reference);
@@ -774,10 +788,12 @@ struct Renderer::Impl {
         DrawCasters(liveCasters);
         DrawSkinnedCasters(skinnedCasters, vp);
         m.live = true;
+        m.liveIdleFrames = 0;
       }
     }
     if (stateSet) glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (const ShadowMap& m : shadows) stats.liveShadowMaps += m.liveFbo ? 1 : 0;
   }
 
   void BindShadowMaps() {
