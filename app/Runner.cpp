@@ -19,6 +19,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/input/InputRecording.h"
 #include "engine/platform/common/AdServices.h"
+#include "engine/platform/common/HeapTrim.h"
 #include "engine/platform/common/PlatformServices.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
@@ -318,6 +319,8 @@ bool Session::Step() {
     if (auto* renderer = e.FindSubsystem<Renderer>()) {
       renderer->Render();
       warmed = true;
+      // Loading is over: what the decoders and the shader compiler freed goes back to the system.
+      ReturnFreeHeapPages();
     }
 
   if (MainSceneReady() && _impl->readySince < 0) _impl->readySince = e.time().unscaledTime;

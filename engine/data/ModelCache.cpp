@@ -24,7 +24,7 @@ void DropUndrawnPixels(GltfModel& m) {
     if (mat.baseColorImage >= 0 && mat.baseColorImage < static_cast<int>(drawn.size()))
       drawn[static_cast<size_t>(mat.baseColorImage)] = true;
   for (size_t i = 0; i < m.images.size(); ++i)
-    if (!drawn[i]) m.images[i].rgba = {};
+    if (!drawn[i]) std::vector<uint8_t>().swap(m.images[i].rgba);
 }
 }  // namespace
 

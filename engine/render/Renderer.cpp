@@ -170,6 +170,7 @@ struct ShadowMap {
   // things drawn into it last time. Only that and this frame's part are copied.
   bool liveStale = true;  // all of it (never copied, or the kept map was redrawn)
   int dirty[4] = {0, 0, 0, 0};  // x0, y0, x1, y1
+  int liveIdleFrames = 0;  // since the live map was last drawn
   GLuint sampled() const { return live ? liveDepth : keptDepth; }
 };
 
@@ -278,16 +279,21 @@ struct Renderer::Impl {
     return *m;
   }
 
+  // Both forms go up together: the set's vertex lists are then let go (they
+  // are made again only when the set is merged again).
   GlMesh& MeshOf(StaticBatch& b, int detail = 0) {
-    bool coarse = detail > 0 && !b.mergedCoarse.indices.empty();
-    std::unique_ptr<GlMesh>& gpu = coarse ? b.gpuCoarse : b.gpu;
-    uint64_t& version = coarse ? b.gpuCoarseVersion : b.gpuVersion;
-    if (!gpu) gpu = std::make_unique<GlMesh>();
-    if (version != b.version) {
-      gpu->Upload(coarse ? b.mergedCoarse : b.merged);
-      version = b.version;
+    if (b.gpuVersion != b.version) {
+      if (!b.gpu) b.gpu = std::make_unique<GlMesh>();
+      b.gpu->Upload(b.merged);
+      if (b.hasCoarse) {
+        if (!b.gpuCoarse) b.gpuCoarse = std::make_unique<GlMesh>();
+        b.gpuCoarse->Upload(b.mergedCoarse);
+      }
+      b.gpuVersion = b.version;
+      b.merged = MeshData();
+      b.mergedCoarse = MeshData();
     }
-    return *gpu;
+    return detail > 0 && b.hasCoarse ? *b.gpuCoarse : *b.gpu;
   }
 
   // What a draw item draws, and the matrix it is drawn at.
@@ -646,15 +652,28 @@ struct Renderer::Impl {
   }
 
   // Picks the shadow-casting spot lights nearest `reference` and brings their depth maps up to date.
+  // The live map goes once nothing has moved in its light for a while (the
+  // street stands still most of the night); the next mover makes it again.
+  static void DropLiveMap(ShadowMap& m) {
+    glDeleteFramebuffers(1, &m.liveFbo);
+    glDeleteTextures(1, &m.liveDepth);
+    m.liveFbo = m.liveDepth = 0;
+    m.liveStale = true;
+  }
+
   void RenderShadowMaps(Vec3 reference) {
     for (ShadowMap& m : shadows) {
       m.light = nullptr;
       m.live = false;
+      if (m.liveFbo && ++m.liveIdleFrames > LIVE_SHADOW_IDLE_FRAMES) DropLiveMap(m);
     }
     shadowCandidates.clear();
     for (Light* l : Light::activeLights())
       if (l->shadows && l->type == LightType::Spot && l->intensity > 0 && l->range > 0) shadowCandidates.push_back(l);
-    if (shadowCandidates.empty()) return;
+    if (shadowCandidates.empty()) {
+      for (const ShadowMap& m : shadows) stats.liveShadowMaps += m.liveFbo ? 1 : 0;
+      return;
+    }
     // Insertion sort: stable and in place.
     auto nearer = [&](Light* a, Light* b) {
       return Distance(a->transform().position(), reference) < Distance(b->transform().position(), reference);
@@ -769,10 +788,12 @@ struct Renderer::Impl {
         DrawCasters(liveCasters);
         DrawSkinnedCasters(skinnedCasters, vp);
         m.live = true;
+        m.liveIdleFrames = 0;
       }
     }
     if (stateSet) glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (const ShadowMap& m : shadows) stats.liveShadowMaps += m.liveFbo ? 1 : 0;
   }
 
   void BindShadowMaps() {
@@ -1159,7 +1180,7 @@ struct Renderer::Impl {
       item.distance = b->bounds.Distance(eye);
       item.batch = b;
       // Its coarser form only when every member shows small.
-      item.detail = b->mergedCoarse.indices.empty() ? 0 : 1;
+      item.detail = b->hasCoarse ? 1 : 0;
       for (MeshRenderer* m : b->members)
         if (m->model.empty() && MeshData::HasCoarserDetail(m->mesh) && DetailFor(*m, eye, pixelsPerUnit) == 0) {
           item.detail = 0;
@@ -1560,6 +1581,9 @@ bool Renderer::Initialize(std::string& error) {
     error = "GL error " + std::to_string(err) + " while setting up the renderer";
     return false;
   }
+  // Every program is built: the driver may let its compiler go (a few MB of
+  // built-in function library); it comes back by itself if ever needed.
+  glReleaseShaderCompiler();
   d.ready = true;
   return true;
 }

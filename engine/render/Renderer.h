@@ -38,6 +38,9 @@ class Renderer : public Subsystem {
   // Frames a caster must keep still before it joins a light's kept shadow map
   // (long enough that a visitor pausing at the window does not redraw it).
   static constexpr int STILL_FRAMES_FOR_STATIC = 120;
+  // Frames without anything moving in a light before its live shadow map is
+  // let go (2 MB each; made again by the next thing that moves there).
+  static constexpr int LIVE_SHADOW_IDLE_FRAMES = 300;
 
   Renderer();
   ~Renderer() override;
@@ -79,6 +82,7 @@ class Renderer : public Subsystem {
     int shadowMaps = 0;
     int shadowCasters = 0;        // casters drawn into shadow maps this frame
     int shadowMapsRedrawn = 0;    // kept maps drawn afresh this frame
+    int liveShadowMaps = 0;       // live maps held (drawn this frame or kept for the next mover)
     int lightPicks = 0;           // draws whose lights were picked afresh
     int camerasSkipped = 0;       // enabled cameras nobody would see
     int uiBatches = 0;

@@ -166,6 +166,7 @@ void StaticBatches::Merge(StaticBatch& b) {
     }
     first = false;
   }
+  b.hasCoarse = round;
   b.version = ++_merges;
 }
 

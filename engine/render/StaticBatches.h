@@ -24,16 +24,19 @@ class MeshRenderer;
 
 struct StaticBatch {
   std::vector<MeshRenderer*> members;  // this frame's, in the renderers' order
-  MeshData merged;                     // every member's triangles in world space
+  // Every member's triangles in world space; the renderer empties it (and
+  // `mergedCoarse`) once uploaded, until the set is merged again.
+  MeshData merged;
   // The same with round primitives at detail 1 (MeshData::Primitive), for a
-  // set whose members all show small; empty when it has no round primitive.
+  // set whose members all show small; only when it has a round primitive.
   MeshData mergedCoarse;
+  bool hasCoarse = false;              // it has a round primitive
   Bounds bounds;                       // world box of them all
   int layer = 0;
   uint64_t version = 0;  // new whenever `merged` is made again
-  // The renderer's upload of `merged` (made and kept by the renderer).
+  // The renderer's upload of `merged` and `mergedCoarse` (made and kept by the renderer).
   std::unique_ptr<GlMesh> gpu, gpuCoarse;
-  uint64_t gpuVersion = 0, gpuCoarseVersion = 0;
+  uint64_t gpuVersion = 0;
 
   // The member whose material and lights the set is drawn with (all share them).
   MeshRenderer& look() const { return *members.front(); }

@@ -145,7 +145,7 @@ bool GlyphAtlas::Pack(int w, int h, float bakeSize, std::vector<unsigned char>& 
 }
 
 void GlyphAtlas::ReleasePixels() {
-  if (_ready) _image.pixels = {};
+  if (_ready) std::vector<uint8_t>().swap(_image.pixels);
 }
 
 const UiImage& GlyphAtlas::ImageWithPixels() {

@@ -98,7 +98,7 @@ const UiImage* SpriteLibrary::Image(int id) {
 void SpriteLibrary::ReleasePixels(int id) {
   int i = id - FIRST_SPRITE_ID;
   if (i < 0 || i >= static_cast<int>(_entries.size()) || !_entries[i].decoded) return;
-  _entries[i].image.pixels = {};
+  std::vector<uint8_t>().swap(_entries[i].image.pixels);  // `= {}` would keep the capacity
   _entries[i].released = true;
 }
 

@@ -500,6 +500,44 @@ TEST_F(GlRender, ShadowsOfStillThingsAreKeptAndRedrawnWhenALightOrACasterMoves) 
   EXPECT_GT(px(beside), lit * 3 / 4);
 }
 
+// A live shadow map nothing has been drawn into for a while is let go; the
+// next thing that moves in the light makes it again, with all of the kept
+// picture in it (not only the part the last mover had touched).
+TEST_F(GlRender, AnIdleLiveShadowMapIsLetGoAndComesBackWhole) {
+  auto [board, cam, spot] = BoardUnderASpot();
+  spot->shadows = true;
+  Renderer& r = engine->GetSubsystem<Renderer>();
+  auto px = [&](Vec3 world) {
+    Vec3 p = cam->WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).sum();
+  };
+  Vec3 under{0, 0, 0.6f}, beside{2.6f, 0, 0.3f};
+  Frame();
+  int lit = px(beside);
+  EXPECT_EQ(r.stats().liveShadowMaps, 0) << "nothing moves yet";
+
+  // A post that came after the start counts as moving: it goes into the live map.
+  MeshRenderer* post = Mesh("Post", PrimitiveType::Box, {-2.5f, 1, -1}, {0.2f, 2, 0.2f}, {0.5f, 0.5f, 0.5f, 1});
+  Frame();
+  EXPECT_EQ(r.stats().liveShadowMaps, 1);
+  EXPECT_EQ(r.stats().shadowCasters, 1) << "only the post";
+  // It stops casting: the kept picture is as it was, and the live map idles.
+  post->castShadows = false;
+  for (int i = 0; i < Renderer::LIVE_SHADOW_IDLE_FRAMES; ++i) Frame();
+  EXPECT_EQ(r.stats().liveShadowMaps, 1) << "kept for a while";
+  Frame();
+  EXPECT_EQ(r.stats().liveShadowMaps, 0) << "then let go";
+  EXPECT_LT(px(under), lit / 4) << "the kept map still throws the board's shadow";
+
+  post->castShadows = true;
+  post->transform().SetLocalPosition({-2.5f, 1, -0.9f});
+  Frame();
+  EXPECT_EQ(r.stats().liveShadowMaps, 1) << "made again for the mover";
+  EXPECT_EQ(r.stats().shadowMapsRedrawn, 0);
+  EXPECT_LT(px(under), lit / 4) << "the board's shadow is in the new live map";
+  EXPECT_GT(px(beside), lit * 3 / 4) << "and the open ground is lit in it";
+}
+
 // Three red boxes that keep still are drawn as one merged set; each change to
 // one of them shows in the very frame it happens, and they merge again later.
 TEST_F(GlRender, StillLookAlikeMeshesDrawAsOneSetAndEveryChangeShowsAtOnce) {

@@ -198,7 +198,7 @@ TEST_F(SkinnedModelTest, CachedModelsKeepTheBaseColourPixelsAndOnlyTheMeansOfThe
       for (int other : {mat.normalImage, mat.metallicRoughnessImage}) {
         if (other < 0) continue;
         const ModelImage& img = cached->images[other];
-        EXPECT_TRUE(img.rgba.empty());
+        EXPECT_EQ(img.rgba.capacity(), 0u) << "its memory is given back";
         EXPECT_EQ(img.width, full.images[other].width);
         const std::vector<uint8_t>& px = full.images[other].rgba;
         double green = 0;

@@ -170,6 +170,7 @@ TEST_F(DrawListTest, AReleasedSpriteKeepsItsShapeAndDecodesAgainOnRequest) {
     ui().ReleaseSpritePixels(id);
     image = ui().SpriteImage(id);
     EXPECT_TRUE(image->pixels.empty()) << "not decoded again by a plain look-up";
+    EXPECT_EQ(image->pixels.capacity(), 0u) << "the memory itself is given back";
     EXPECT_EQ(image->width, before.width);
     EXPECT_EQ(image->height, before.height);
     EXPECT_EQ(image->version, before.version) << "a renderer's copy of this version stays current";

@@ -344,7 +344,7 @@ TEST(GlyphAtlasTest, ReleasedPixelsAreDrawnAgainIdenticalWithTheSameGlyphsAndVer
     const GlyphInfo before = *w;
 
     atlas.ReleasePixels();
-    EXPECT_TRUE(atlas.image().pixels.empty());
+    EXPECT_EQ(atlas.image().pixels.capacity(), 0u) << "the memory itself is given back";
     EXPECT_EQ(atlas.image().width * atlas.image().height, static_cast<int>(pixels.size()));
 
     const UiImage& again = atlas.ImageWithPixels();
