@@ -138,12 +138,7 @@ TEST_F(AudioStreamTest, AnEffectsPcmIsDroppedOnceUploadedAndDecodedAgainForANewD
   EXPECT_TRUE(knock->data().empty()) << "OpenAL holds the samples; no CPU copy";
   EXPECT_EQ(knock->samples(), static_cast<int64_t>(ref.size()));
   // A device made afresh (a lost output reopened) uploads it again.
-  AudioDeviceSettings s;
-  s.output = AudioOutput::Loopback;
-  s.sampleRate = knock->frequency();
-  s.channels = 1;
-  engine.SetSubsystem(std::make_unique<AudioDevice>(s));
-  device = engine.FindSubsystem<AudioDevice>();
+  OpenDevice(knock->frequency());
   auto *second = scene->CreateObject("again")->AddComponent<AudioSource>();
   second->SetClip(knock);
   second->Play();
@@ -196,12 +191,7 @@ TEST_F(AudioStreamTest, DecodedAheadOrInTheFrameTheOutputIsTheSame) {
     auto *other = Source();
     other->Play();
     outs.push_back(Capture(0.3f));
-    AudioDeviceSettings s;
-    s.output = AudioOutput::Loopback;
-    s.sampleRate = RATE;
-    s.channels = 1;
-    engine.SetSubsystem(std::make_unique<AudioDevice>(s));
-    device = engine.FindSubsystem<AudioDevice>();
+    OpenDevice(RATE);
     SceneObject::Destroy(&other->gameObject());
     engine.Frame(DT);
     auto *third = Source();

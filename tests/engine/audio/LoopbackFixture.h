@@ -10,13 +10,19 @@ namespace engine::fixtures {
 
 struct LoopbackAudio {
   explicit LoopbackAudio(int rate, const char* sceneName = "audio") {
+    OpenDevice(rate);
+    scene = engine.CreateEmptyScene(sceneName);
+  }
+
+  // A device made afresh (also what a lost output reopened looks like): the
+  // old one goes, with every buffer and voice it held.
+  void OpenDevice(int rate) {
     AudioDeviceSettings s;
     s.output = AudioOutput::Loopback;
     s.sampleRate = rate;
     s.channels = 1;
     engine.SetSubsystem(std::make_unique<AudioDevice>(s));
     device = engine.FindSubsystem<AudioDevice>();
-    scene = engine.CreateEmptyScene(sceneName);
   }
 
   Engine engine;

@@ -441,10 +441,7 @@ TEST_F(GlRender, ShadowsOfStillThingsAreKeptAndRedrawnWhenALightOrACasterMoves) 
   auto [board, cam, spot] = BoardUnderASpot();
   spot->shadows = true;
   Renderer& r = engine->GetSubsystem<Renderer>();
-  auto px = [&](Vec3 world) {
-    Vec3 p = cam->WorldToScreenPoint(world);
-    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).sum();
-  };
+  auto px = [&](Vec3 world) { return PixelAt(*cam, world).sum(); };
   // Under the board as the lamp sees it, and where its shadow falls once it has slid 1.6 m along x.
   Vec3 under{0, 0, 0.6f}, beside{2.6f, 0, 0.3f};
 
@@ -507,10 +504,7 @@ TEST_F(GlRender, AnIdleLiveShadowMapIsLetGoAndComesBackWhole) {
   auto [board, cam, spot] = BoardUnderASpot();
   spot->shadows = true;
   Renderer& r = engine->GetSubsystem<Renderer>();
-  auto px = [&](Vec3 world) {
-    Vec3 p = cam->WorldToScreenPoint(world);
-    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).sum();
-  };
+  auto px = [&](Vec3 world) { return PixelAt(*cam, world).sum(); };
   Vec3 under{0, 0, 0.6f}, beside{2.6f, 0, 0.3f};
   Frame();
   int lit = px(beside);
@@ -551,10 +545,7 @@ TEST_F(GlRender, StillLookAlikeMeshesDrawAsOneSetAndEveryChangeShowsAtOnce) {
   Camera* cam = MainCamera({0, 3, 6}, {-30, 0, 0});
   PointLight({0, 3, 2}, 3, 12, {1, 1, 1, 1});
   Renderer& r = engine->GetSubsystem<Renderer>();
-  auto at = [&](Vec3 world) {
-    Vec3 p = cam->WorldToScreenPoint(world);
-    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
-  };
+  auto at = [&](Vec3 world) { return PixelAt(*cam, world); };
   auto isRed = [](Rgb p) { return p.r > 40 && p.r > 3 * p.g; };
   auto isFloor = [](Rgb p) { return p.r > 20 && std::abs(p.r - p.g) < 12; };
   auto top = [](Vec3 place) { return Vec3{place.x, 1.0f, place.z}; };

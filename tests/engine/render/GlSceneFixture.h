@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
 
@@ -65,6 +66,11 @@ class GlSceneTest : public ::testing::Test {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
     return {px[0], px[1], px[2]};
+  }
+  // The pixel where `cam` shows the world point `world`.
+  Rgb PixelAt(const Camera& cam, Vec3 world) {
+    Vec3 p = cam.WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
   }
   // The whole back buffer, RGBA, bottom row first.
   std::vector<unsigned char> Picture() {
