@@ -72,6 +72,12 @@ bool GlProgram::Build(const char* label, const char* vs, const char* fs, std::st
   return true;
 }
 
+void GlProgram::Release() {
+  if (_id) glDeleteProgram(_id);
+  _id = 0;
+  _locations.clear();
+}
+
 GLint GlProgram::Location(const char* name) {
   auto it = _locations.find(std::string_view(name));
   if (it != _locations.end()) return it->second;

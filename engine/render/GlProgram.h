@@ -19,6 +19,8 @@ class GlProgram {
 
   // Compiles and links; false with the compiler's log in `error`.
   bool Build(const char* label, const char* vertexSource, const char* fragmentSource, std::string& error);
+  // Deletes the program (nothing to draw with until the next Build).
+  void Release();
   void Use() const { glUseProgram(_id); }
   GLuint id() const { return _id; }
 

@@ -109,11 +109,10 @@ bool HasExtension(const char* name) {
 
 }  // namespace
 
-bool PostPass::Initialize(std::string& error) {
-  if (_ready) return true;
+bool PostPass::BuildForms(bool tone, std::string& error) {
   static const char* const kLabels[4] = {"post process", "post process (tone curve)", "post process (colour split)",
                                          "post process (colour split, tone curve)"};
-  for (int i = 0; i < 4; ++i) {
+  for (int i = tone ? 1 : 0; i < 4; i += 2) {
     Form& f = _forms[static_cast<size_t>(i)];
     std::string source = "#version 300 es\n";
     if (i & 1) source += "#define TONE_CURVE 1\n";
@@ -133,6 +132,16 @@ bool PostPass::Initialize(std::string& error) {
     f.overlayColor = f.program.Location("uOverlayColor");
     f.overlayUv = f.program.Location("uOverlayUv");
   }
+  return true;
+}
+
+bool PostPass::Initialize(std::string& error) {
+  if (_ready) return true;
+  // The 8-bit forms, which every device can fall back to. The tone curve's
+  // forms are built only if the target turns out to hold floats: a device
+  // draws with one pair or the other, never both, and each linked program
+  // keeps a megabyte or so in the driver.
+  if (!BuildForms(false, error)) return false;
   _ready = true;
   return true;
 }
@@ -155,6 +164,15 @@ GlRenderTarget* PostPass::Target(int width, int height) {
       if (_target.Ensure(width, height, tries[i]) && glGetError() == GL_NO_ERROR) {
         _format = tries[i];
         break;
+      }
+    }
+    if (_format != GL_RGBA8) {
+      std::string error;
+      if (BuildForms(true, error)) {
+        for (int i = 0; i < 4; i += 2) _forms[static_cast<size_t>(i)].program.Release();
+      } else {
+        Log::Error("Render", "the film look's tone curve cannot be built (" + error + "); drawing in 8 bits");
+        _format = GL_RGBA8;
       }
     }
     if (_format == GL_RGBA8)

@@ -57,10 +57,12 @@ class PostPass {
     GLint exposure = -1, shoulder = -1, grain = -1, vignette = -1, aberration = -1, time = -1, aspect = -1,
           overlayColor = -1, overlayUv = -1;
   };
+  // The two forms of one tone setting (with and without the colour split).
+  bool BuildForms(bool tone, std::string& error);
   void Draw(int form, const PostProcess& s, int width, int height, float time, float aberration, GLuint emptyVao,
             const Overlay& overlay);
 
-  std::array<Form, 4> _forms;  // by tone curve (bit 0) and colour split (bit 1)
+  std::array<Form, 4> _forms;  // by tone curve (bit 0) and colour split (bit 1); one tone's pair is built
   GlRenderTarget _target;
   GLenum _format = GL_RGBA8;
   bool _ready = false;
