@@ -19,6 +19,9 @@
 //                    work and the driver's part there (vertices, triangle
 //                    setup); the driver's drawing threads are not in it
 //   peak memory      game peak resident size minus the bare program's
+//   heap in use      the C heap handed out at the end of the measured frames,
+//                    game minus bare: what a change of ours saves shows here
+//                    to a few kilobytes, where the peak moves by megabytes
 //   growth           resident size at the end of a long run minus after its
 //                    first minute (only with --long-seconds)
 //
@@ -37,6 +40,7 @@
 // xvfb-run for the window path).
 #include <GLES3/gl3.h>
 #include <SDL.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +116,13 @@ long StatusKb(const char* field) {
   return 0;
 }
 
+// Bytes the C heap hands out now (small blocks and mapped ones), whoever asked:
+// steadier than the peak, which moves by megabytes with the driver's threads.
+double HeapInUseKb() {
+  struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / 1024.0;
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -183,7 +194,8 @@ int RunBare(const Args& a) {
   Report({{"median_ms", Median(times)},
           {"cpu_ms_per_frame", cpu},
           {"worst_ms", *std::max_element(times.begin(), times.end())},
-          {"peak_kb", static_cast<double>(StatusKb("VmHWM:"))}});
+          {"peak_kb", static_cast<double>(StatusKb("VmHWM:"))},
+          {"heap_kb", HeapInUseKb()}});
   SDL_GL_DeleteContext(c);
   SDL_DestroyWindow(w);
   SDL_Quit();
@@ -299,6 +311,7 @@ int RunGame(const Args& a, bool headless, bool film = true) {
         {"first_worst_ms", firstFrames.empty() ? 0 : *std::max_element(firstFrames.begin(), firstFrames.end())},
         {"allocs_per_frame", static_cast<double>(allocs) / a.frames},
         {"peak_kb", static_cast<double>(StatusKb("VmHWM:"))},
+        {"heap_kb", HeapInUseKb()},
         {"meshes_per_frame", meshes / a.frames},
         {"shadow_casters_per_frame", casters / a.frames},
         {"shadow_redraws", redraws},
@@ -383,6 +396,7 @@ int RunParent(const char* self, const Args& a) {
     figures["first main frames worst/median"].push_back(game["first_worst_ms"] / gm);
     figures["allocations per frame"].push_back(game["allocs_per_frame"]);
     figures["peak memory game-bare (MB)"].push_back((game["peak_kb"] - bare["peak_kb"]) / 1024.0);
+    figures["heap in use at the end, game-bare (MB)"].push_back((game["heap_kb"] - bare["heap_kb"]) / 1024.0);
     figures["game median (ms)"].push_back(gm);
     // Processor time summed over the driver's threads: less at the mercy of the machine's load.
     figures["processor time per frame game/bare"].push_back(game["cpu_ms_per_frame"] / bare["cpu_ms_per_frame"]);
