@@ -126,8 +126,9 @@ struct MeshProgram {
   GLint model = -1, normal = -1, uv = -1, color = -1, emission = -1, unlit = -1, specular = -1, shininess = -1;
   GLint lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1, lightConeBias = -1;
   GLint viewProj = -1, eye = -1, fogColor = -1, fogDensity = -1, ambient = -1;
-  GLint shadowMatrix0 = -1, shadowMatrix1 = -1;
+  GLint shadowMatrix0 = -1, shadowMatrix1 = -1, shadowMap0 = -1;
   GLint joints = -1;  // the skinned forms only
+  int slot0Map = 0;   // the shadow map the first slot reads now (see ProgramFor)
   void Resolve() {
     joints = p.Location("uJoints[0]");
     model = p.Location("uModel");
@@ -150,6 +151,7 @@ struct MeshProgram {
     ambient = p.Location("uAmbient");
     shadowMatrix0 = p.Location("uShadowMatrix0");
     shadowMatrix1 = p.Location("uShadowMatrix1");
+    shadowMap0 = p.Location("uShadowMap0");
   }
 };
 
@@ -177,7 +179,10 @@ struct ShadowMap {
 struct Renderer::Impl {
   bool ready = false;
   int screenW = 1280, screenH = 720;
-  std::array<MeshProgram, 5> meshPrograms;  // by shadow mask; the last for unlit materials
+  // By shadow mask; the last for unlit materials. Mask 2 (the second map
+  // only) has no program of its own: it draws with mask 1's, its first slot
+  // pointed at the second map (ProgramFor).
+  std::array<MeshProgram, 5> meshPrograms;
   std::array<MeshProgram, 4> skinnedPrograms;  // the lit forms, skinned (model materials are all lit)
   GlProgram skinnedDepth;
   GlSkinnedModels skinnedModels;
@@ -385,6 +390,24 @@ struct Renderer::Impl {
     currentMesh = &p;
   }
 
+  // The program for a draw whose lights have this shadow mask, in use and
+  // reading the right map in its first slot. A draw in the second map's light
+  // alone takes the first map's form with that slot turned to the second map:
+  // the same shader, one linked program fewer (each keeps a megabyte or two
+  // in the driver).
+  template <size_t N>
+  MeshProgram& ProgramFor(std::array<MeshProgram, N>& forms, int mask) {
+    MeshProgram& p = forms[static_cast<size_t>(mask == 2 ? 1 : mask)];
+    UseMesh(p);
+    int map = mask == 2 ? 1 : 0;
+    if ((mask == 1 || mask == 2) && p.slot0Map != map) {
+      glUniform1i(p.shadowMap0, 1 + map);
+      glUniformMatrix4fv(p.shadowMatrix0, 1, GL_FALSE, shadows[map].matrix.m);
+      p.slot0Map = map;
+    }
+    return p;
+  }
+
   // The lights of a draw, those with a shadow map first (the shader's form
   // says which slots take one); returns how many, with the form's mask.
   int PickLights(LightPickTable::Entry& entry, const Bounds& bounds, int layer, int order[MAX_LIGHTS], int& mask) {
@@ -460,8 +483,7 @@ struct Renderer::Impl {
     int order[MAX_LIGHTS];
     int n = 0, mask = 0;
     if (!m.unlit) n = PickLights(r.frameCache.lights, cache.bounds, r.gameObject().layer, order, mask);
-    const MeshProgram& p = meshPrograms[m.unlit ? 4 : static_cast<size_t>(mask)];
-    UseMesh(p);
+    const MeshProgram& p = ProgramFor(meshPrograms, m.unlit ? 4 : mask);
 
     glUniformMatrix4fv(p.model, 1, GL_FALSE, modelMatrix.m);
     auto nm = NormalMatrix(modelMatrix);
@@ -510,8 +532,7 @@ struct Renderer::Impl {
     int order[MAX_LIGHTS];
     int mask = 0;
     int n = PickLights(cache.lights, cache.bounds, r.gameObject().layer, order, mask);
-    const MeshProgram& p = skinnedPrograms[static_cast<size_t>(mask)];
-    UseMesh(p);
+    const MeshProgram& p = ProgramFor(skinnedPrograms, mask);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, cache.model.m);
     auto nm = NormalMatrix(cache.model);
     glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm.data());
@@ -806,8 +827,13 @@ struct Renderer::Impl {
 
   void SetMeshFrameUniforms(const Scene::RenderSettings& rs) {
     for (MeshProgram* pp : allMeshPrograms) {
+      if (!pp) continue;
       MeshProgram& p = *pp;
       p.p.Use();
+      if (p.slot0Map != 0) {
+        glUniform1i(p.shadowMap0, 1);
+        p.slot0Map = 0;
+      }
       glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.m);
       glUniform3f(p.eye, eye.x, eye.y, eye.z);
       glUniform3f(p.fogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
@@ -1492,9 +1518,10 @@ unsigned Renderer::RenderTargetTexture(const std::string& name) const {
 bool Renderer::Initialize(std::string& error) {
   Impl& d = *_impl;
   if (d.ready) return true;
-  static const char* const kForms[5] = {"lit mesh", "lit mesh (shadow 1)", "lit mesh (shadow 2)",
+  static const char* const kForms[5] = {"lit mesh", "lit mesh (one shadow)", nullptr,
                                         "lit mesh (shadows 1 and 2)", "unlit mesh"};
   for (int form = 0; form < 5; ++form) {
+    if (form == 2) continue;  // drawn with form 1's program (ProgramFor)
     // The form goes right after the version line.
     const char* body = std::strchr(glsl::kMeshFragment, '\n') + 1;
     std::string fragment(glsl::kMeshFragment, body);

@@ -158,6 +158,37 @@ TEST_F(GlRender, ShadowCastingSpotLightDarkensTheGroundBehindThings) {
   EXPECT_GT(px(behind), litBehind * 3 / 4) << "a thing that casts no shadow lets the light by";
 }
 
+// Two shadowed lamps, each over its own patch of floor: the patch in the
+// second map's light alone is drawn with the first map's form turned to the
+// second map, so each board must still throw its own shadow, frame after frame.
+TEST_F(GlRender, EachOfTwoShadowedLampsDarkensTheGroundBehindItsOwnBoard) {
+  scene->renderSettings.ambient = {0, 0, 0, 1};
+  Camera* cam = MainCamera({-2, 9, 20}, {-25, 0, 0});  // nearer the left lamp: it takes the first map
+  Light* lamps[2];
+  for (int side = 0; side < 2; ++side) {
+    float x = side == 0 ? -10.0f : 10.0f;  // each out of the other lamp's reach
+    Mesh(side == 0 ? "Left floor" : "Right floor", PrimitiveType::Plane, {x, 0, 0}, {4, 1, 4}, {0.6f, 0.6f, 0.6f, 1});
+    Mesh(side == 0 ? "Left board" : "Right board", PrimitiveType::Box, {x, 2, 0}, {1, 0.1f, 1},
+         {0.5f, 0.5f, 0.5f, 1});
+    lamps[side] = SpotLight(side == 0 ? "Left lamp" : "Right lamp", {x, 5, 0}, {-90, 0, 0}, 90, 4, 12);
+    lamps[side]->shadows = true;
+  }
+  auto px = [&](Vec3 world) {
+    Vec3 p = cam->WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).sum();
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    Frame();
+    ASSERT_EQ(engine->GetSubsystem<Renderer>().stats().shadowMaps, 2);
+    for (int side = 0; side < 2; ++side) {
+      float x = side == 0 ? -10.0f : 10.0f;
+      int open = px({x + 1.6f, 0, 0.6f}), behind = px({x, 0, 0.6f});
+      EXPECT_GT(open, 120) << "side " << side << ", frame " << frame << ": the open ground is lit";
+      EXPECT_LT(behind, open / 4) << "side " << side << ", frame " << frame << ": its board's shadow";
+    }
+  }
+}
+
 TEST_F(GlRender, FogSwallowsFarThings) {
   scene->renderSettings.fog = true;
   scene->renderSettings.fogColor = {0.0f, 0.0f, 0.4f, 1};
