@@ -1,6 +1,9 @@
 #include "game/shell/SaveSystem.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/Preferences.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Engine.h"
@@ -12,6 +15,8 @@ LO_REGISTER_COMPONENT(SaveSystem);
 
 namespace {
 constexpr const char* TAG = "SaveSystem";
+constexpr size_t RESERVED_NEW_KEYS = 16;
+constexpr size_t RESERVED_TEXT = 1024;
 
 Preferences& Prefs() { return Engine::Get().GetSubsystem<Preferences>(); }
 
@@ -21,11 +26,39 @@ std::string KeptWhere(Preferences& prefs, const nlohmann::json& values) {
   std::string file = prefs.SetAside(values);
   return file.empty() ? "could not be kept" : "kept in " + file;
 }
+
+// The compact JSON of a map of texts, in its order, into `out` (which keeps
+// its capacity, so a steady save allocates nothing).
+void WriteSavesText(const nlohmann::ordered_json& saves, std::string& out) {
+  out.clear();
+  out += '{';
+  bool valid = true;
+  for (auto it = saves.begin(); valid && it != saves.end(); ++it) {
+    if (out.size() > 1) out += ',';
+    valid = it->is_string() && AppendJsonString(out, it.key());
+    if (valid) {
+      out += ':';
+      valid = AppendJsonString(out, it->get_ref<const std::string&>());
+    }
+  }
+  if (valid) {
+    out += '}';
+    return;
+  }
+  // Texts from outside may hold invalid UTF-8; nlohmann's writer replaces it
+  // rather than lose the save.
+  out = saves.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 }  // namespace
 
 void SaveSystem::Awake() {
   if (!TryRegister(this)) SceneObject::Destroy(&gameObject());
   Load();
+  // Room for the keys a night adds and for longer values, taken while the
+  // scene loads: the saves made in play then only overwrite texts in place.
+  auto& members = _saves.get_ref<nlohmann::ordered_json::object_t&>();
+  members.reserve(members.size() + RESERVED_NEW_KEYS);
+  _text.reserve(std::max<size_t>(RESERVED_TEXT, 2 * _text.size()));
 }
 
 void SaveSystem::OnDestroy() { Unregister(this); }
@@ -62,7 +95,7 @@ void SaveSystem::Load() {
           Log::Warning(TAG, "the saved \"" + key + "\" under \"" + SAVES_KEY + "\" is not a text (" + value.dump() +
                                 "); " + where + ", the other saved values are kept");
         // Written back without them, so the next start does not find them again.
-        prefs.SetString(SAVES_KEY, _saves.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        Store(_saves);
         return;
       }
       problem = "it is not a JSON object";
@@ -87,9 +120,18 @@ std::string SaveSystem::GiveInfo(const std::string& infoKey, const std::string& 
 }
 
 void SaveSystem::SaveInfo(const std::string& infoKey, const std::string& infoValue) {
-  _saves[infoKey] = infoValue;
-  // Texts from outside may hold invalid UTF-8; replace it rather than lose the save.
-  Prefs().SetString(SAVES_KEY, _saves.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  // A key saved before keeps its place, and its text is overwritten in place
+  // (no new JSON value, no new buffer while the old one is big enough).
+  if (auto it = _saves.find(infoKey); it != _saves.end() && it->is_string())
+    it->get_ref<std::string&>() = infoValue;
+  else
+    _saves[infoKey] = infoValue;
+  Store(_saves);
+}
+
+void SaveSystem::Store(const nlohmann::ordered_json& saves) {
+  WriteSavesText(saves, _text);
+  Prefs().SetString(SAVES_KEY, _text);
 }
 
 void SaveSystem::ResetSaves() {
@@ -102,6 +144,6 @@ void SaveSystem::ResetSaves() {
   if (kept.empty())
     Prefs().DeleteKey(SAVES_KEY);
   else
-    Prefs().SetString(SAVES_KEY, kept.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    Store(kept);
   _savesReseted = true;
 }

@@ -33,7 +33,11 @@ class SaveSystem : public engine::Component, public engine::SingleInstance<SaveS
 
  private:
   void Load();
+  // Writes the map's text into _text and stores it under "Saves".
+  void Store(const nlohmann::ordered_json& saves);
 
   nlohmann::ordered_json _saves = nlohmann::ordered_json::object();
+  // The map's text, kept between saves so that saving again reuses the buffer.
+  std::string _text;
   bool _savesReseted = false;
 };
