@@ -81,6 +81,15 @@ void RemoveStaleTemporaries(const std::string& path) {
   }
 }
 
+// A stored text with room to grow: a text saved again and again (the saves)
+// then takes a new buffer only when it has doubled.
+std::string WithRoom(const std::string& value) {
+  std::string s;
+  s.reserve(2 * value.size());
+  s = value;
+  return s;
+}
+
 const char* KindOf(const nlohmann::json& j) {
   switch (j.type()) {
     case nlohmann::json::value_t::null: return "null";
@@ -406,7 +415,7 @@ void Preferences::Load() {
     } else {
       for (auto it = j.begin(); it != j.end(); ++it) {
         if (it->is_string()) {
-          values[it.key()] = it->get<std::string>();
+          values[it.key()] = WithRoom(it->get_ref<const std::string&>());
         } else if (it->is_number()) {
           double d = it->get<double>();
           if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
@@ -489,12 +498,13 @@ float Preferences::GetFloat(const std::string& key, float defaultValue) const {
 void Preferences::SetString(const std::string& key, const std::string& value) {
   auto it = _values.find(key);
   if (it == _values.end()) {
-    _values.emplace(key, value);
+    _values.emplace(key, WithRoom(value));
   } else if (auto* s = std::get_if<std::string>(&it->second)) {
     if (*s == value) return;
-    *s = value;  // in place: the stored text keeps its capacity
+    if (s->capacity() < value.size()) *s = WithRoom(value);
+    else *s = value;  // in place: the stored text keeps its buffer
   } else {
-    it->second = value;
+    it->second = WithRoom(value);
   }
   MarkDirty();
 }
