@@ -1,5 +1,6 @@
 #include "engine/data/Preferences.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -80,6 +81,15 @@ void RemoveStaleTemporaries(const std::string& path) {
   }
 }
 
+// A stored text with room to grow: a text saved again and again (the saves)
+// then takes a new buffer only when it has doubled.
+std::string WithRoom(const std::string& value) {
+  std::string s;
+  s.reserve(2 * value.size());
+  s = value;
+  return s;
+}
+
 const char* KindOf(const nlohmann::json& j) {
   switch (j.type()) {
     case nlohmann::json::value_t::null: return "null";
@@ -104,7 +114,19 @@ std::string UtcTimestamp() {
   return buf;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string* error) {
+namespace {
+// What a write of one file needs besides its text, worked out once per file so
+// that a write allocates nothing unless it fails.
+struct AtomicTarget {
+  explicit AtomicTarget(const std::string& p)
+      : path(p), tmpName(p + TMP_INFIX + "XXXXXX"), folder(FolderOf(p).string()) {}
+  const std::string path;
+  std::string tmpName;  // mkstemp's template; the real name after a write began
+  const std::string folder;
+};
+
+bool WriteAtomically(AtomicTarget& target, const std::string& contents, std::string* error) {
+  const std::string& path = target.path;
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -134,12 +156,11 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
   }
   return true;
 #else
-  std::string tmpl = path + TMP_INFIX + "XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
+  // mkstemp fills in the last six letters of the template in place.
+  std::string& tmp = target.tmpName;
+  std::memcpy(tmp.data() + tmp.size() - 6, "XXXXXX", 6);
+  int fd = ::mkstemp(tmp.data());
   if (fd < 0) return fail("cannot create a temporary file beside " + path + ": " + std::strerror(errno));
-  std::string tmp(name.data());
   auto abandon = [&](const std::string& why) {
     int saved = errno;
     ::close(fd);
@@ -162,7 +183,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
   }
   // Make the rename itself durable. Not every file system allows this; the
   // file is already complete either way, so a failure here is not an error.
-  int dfd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
@@ -170,12 +191,18 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents, s
   return true;
 #endif
 }
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::string& contents, std::string* error) {
+  AtomicTarget target(path);
+  return WriteAtomically(target, contents, error);
+}
 
 // The writer thread and what it shares with the main thread. Snapshots carry
 // the generation of the values they hold; the file never goes back to an
 // older one, whichever thread writes.
 struct Preferences::Writer {
-  explicit Writer(std::string p, double periodSeconds) : path(std::move(p)), period(periodSeconds) {}
+  explicit Writer(const std::string& p, double periodSeconds) : target(p), period(periodSeconds) {}
   ~Writer() {
     {
       std::lock_guard l(m);
@@ -185,13 +212,14 @@ struct Preferences::Writer {
     if (thread.joinable()) thread.join();
   }
 
-  const std::string path;
+  AtomicTarget target;  // guarded by fileMutex
   std::chrono::duration<double> period;
 
   std::mutex m;
   std::condition_variable cv;
   bool hasPending = false;
   std::string pendingText;
+  std::string writingText;  // the writer thread's own: what it is writing
   uint64_t pendingGen = 0;
   bool stop = false;
   uint64_t doneGen = 0;    // newest generation whose write has finished, well or not
@@ -205,7 +233,9 @@ struct Preferences::Writer {
   std::mutex fileMutex;  // one write of the file at a time
   uint64_t fileGen = 0;  // guarded by fileMutex
 
-  void Post(std::string text, uint64_t gen) {
+  // Takes `text` by trading buffers with the pending one: the caller gets a
+  // buffer back to fill next time, and no text is copied or dropped.
+  void Post(std::string& text, uint64_t gen) {
 #ifdef __EMSCRIPTEN__
     // The browser build has one thread, and its files stay in memory until the
     // page hides and they go to IndexedDB: write at once.
@@ -213,7 +243,9 @@ struct Preferences::Writer {
 #else
     {
       std::lock_guard l(m);
-      pendingText = std::move(text);
+      pendingText.swap(text);
+      // The buffer given back is filled next: as big as the one handed over.
+      if (text.capacity() < pendingText.capacity()) text.reserve(pendingText.capacity());
       pendingGen = gen;
       hasPending = true;
       if (!thread.joinable()) thread = std::thread([this] { Run(); });
@@ -229,7 +261,7 @@ struct Preferences::Writer {
       std::lock_guard f(fileMutex);
       if (gen > fileGen) {
         wrote = true;
-        ok = WriteFileAtomically(path, text, &error);
+        ok = WriteAtomically(target, text, &error);
         if (ok) fileGen = gen;
       }
     }
@@ -255,11 +287,12 @@ struct Preferences::Writer {
     for (;;) {
       cv.wait(l, [&] { return stop || hasPending; });
       if (!hasPending) return;
-      std::string text = std::move(pendingText);
+      writingText.swap(pendingText);
+      if (pendingText.capacity() < writingText.capacity()) pendingText.reserve(writingText.capacity());
       uint64_t gen = pendingGen;
       hasPending = false;
       l.unlock();
-      Write(text, gen);
+      Write(writingText, gen);
       l.lock();
       // Whatever comes during the next period is merged into one write; a
       // flush does not wait for it (it writes on its own thread).
@@ -286,6 +319,7 @@ struct Preferences::Writer {
       l.unlock();
       Write(t, g);
       l.lock();
+      if (!hasPending) pendingText.swap(t);  // keep the buffer for the next hand-over
     }
     cv.wait(l, [&] { return doneGen >= gen; });
     return okGen >= gen;
@@ -381,11 +415,11 @@ void Preferences::Load() {
     } else {
       for (auto it = j.begin(); it != j.end(); ++it) {
         if (it->is_string()) {
-          values[it.key()] = it->get<std::string>();
+          values[it.key()] = WithRoom(it->get_ref<const std::string&>());
         } else if (it->is_number()) {
           double d = it->get<double>();
           if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
-            values[it.key()] = static_cast<float>(d);
+            values.insert_or_assign(it.key(), StoredFloat(static_cast<float>(d)));
           } else {
             bad[it.key()] = *it;
             why.push_back("the number under \"" + it.key() + "\" is out of range");
@@ -449,7 +483,7 @@ std::optional<std::string> Preferences::FindString(const std::string& key) const
 std::optional<float> Preferences::FindFloat(const std::string& key) const {
   auto it = _values.find(key);
   if (it == _values.end()) return std::nullopt;
-  if (auto* v = std::get_if<float>(&it->second)) return *v;
+  if (auto* v = std::get_if<StoredFloat>(&it->second)) return v->value;
   return std::nullopt;
 }
 
@@ -463,8 +497,15 @@ float Preferences::GetFloat(const std::string& key, float defaultValue) const {
 
 void Preferences::SetString(const std::string& key, const std::string& value) {
   auto it = _values.find(key);
-  if (it != _values.end() && it->second == Value(value)) return;
-  _values[key] = value;
+  if (it == _values.end()) {
+    _values.emplace(key, WithRoom(value));
+  } else if (auto* s = std::get_if<std::string>(&it->second)) {
+    if (*s == value) return;
+    if (s->capacity() < value.size()) *s = WithRoom(value);
+    else *s = value;  // in place: the stored text keeps its buffer
+  } else {
+    it->second = WithRoom(value);
+  }
   MarkDirty();
 }
 
@@ -474,8 +515,14 @@ void Preferences::SetFloat(const std::string& key, float value) {
     return;
   }
   auto it = _values.find(key);
-  if (it != _values.end() && it->second == Value(value)) return;
-  _values[key] = value;
+  if (it == _values.end()) {
+    _values.emplace(key, StoredFloat(value));
+  } else if (auto* f = std::get_if<StoredFloat>(&it->second)) {
+    if (f->value == value) return;
+    *f = StoredFloat(value);
+  } else {
+    it->second = StoredFloat(value);
+  }
   MarkDirty();
 }
 
@@ -501,16 +548,49 @@ void Preferences::MarkDirty() {
   ++_generation;
 }
 
+void Preferences::KeepRoom(std::string& text) {
+  // Room for the file to grow (a new key, a longer value) without a new
+  // buffer: the handed-over buffers take this capacity along as they circulate.
+  constexpr size_t MIN_ROOM = 4096;
+  if (text.capacity() < std::max(MIN_ROOM, 2 * text.size())) text.reserve(std::max(MIN_ROOM, 2 * text.size()));
+}
+
 std::string Preferences::Serialize() const {
+  std::string text;
+  SerializeInto(text);
+  return text;
+}
+
+void Preferences::SerializeInto(std::string& out) const {
+  out.clear();
+  out += '{';
+  bool valid = true;
+  for (auto& [k, v] : _values) {
+    if (out.size() > 1) out += ',';
+    valid = AppendJsonString(out, k);
+    if (!valid) break;
+    out += ':';
+    if (auto* s = std::get_if<std::string>(&v)) {
+      valid = AppendJsonString(out, *s);
+      if (!valid) break;
+    } else {
+      out += std::get<StoredFloat>(v).text.View();
+    }
+  }
+  if (valid) {
+    out += '}';
+    return;
+  }
+  // A text from outside that is not valid UTF-8: nlohmann's writer turns the
+  // bad bytes into U+FFFD rather than failing the save.
   nlohmann::json j = nlohmann::json::object();
   for (auto& [k, v] : _values) {
     if (auto* s = std::get_if<std::string>(&v))
       j[k] = *s;
     else
-      j[k] = std::get<float>(v);
+      j[k] = std::get<StoredFloat>(v).value;
   }
-  // Invalid UTF-8 from outside becomes U+FFFD rather than a failed save.
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  out = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 bool Preferences::IsDirty() const {
@@ -541,12 +621,12 @@ bool Preferences::TakeFailure() {
   std::string why;
   {
     std::lock_guard l(_writer->m);
-    failed = _writer->failedGen;
     failures = _writer->failures;
+    if (failures <= _reportedFailures) return false;
+    failed = _writer->failedGen;
     ok = _writer->okGen;
-    why = _writer->failure;
+    why = _writer->failure;  // copied only when there is news: this runs every frame
   }
-  if (failures <= _reportedFailures) return false;
   _reportedFailures = failures;
   // A failure that a later write has made good is not worth a word.
   if (ok >= failed) return false;
@@ -563,8 +643,8 @@ bool Preferences::Save() {
   if (!_writer) _writer = std::make_unique<Writer>(_path, _writePeriod);
   bool ok;
   if (_dirty) {
-    std::string text = Serialize();
-    ok = _writer->Flush(&text, _generation);
+    SerializeInto(_text);
+    ok = _writer->Flush(&_text, _generation);
     _handedOver = _generation;
     _dirty = false;
   } else {
@@ -594,7 +674,9 @@ void Preferences::EndFrame() {
     return;
   }
   if (!_writer) _writer = std::make_unique<Writer>(_path, _writePeriod);
-  _writer->Post(Serialize(), _generation);
+  SerializeInto(_text);
+  KeepRoom(_text);
+  _writer->Post(_text, _generation);
   _handedOver = _generation;
   _dirty = false;
 }

@@ -33,6 +33,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/data/JsonText.h"
 #include "engine/scene/Subsystem.h"
 
 namespace engine {
@@ -98,9 +99,18 @@ class Preferences : public Subsystem {
 
   // The file's content as it would be written (compact JSON, keys sorted).
   std::string Serialize() const;
+  // The same into `out`, which keeps its capacity: once it is big enough, a
+  // store of texts and numbers that are valid UTF-8 is written without allocating.
+  void SerializeInto(std::string& out) const;
 
  private:
-  using Value = std::variant<std::string, float>;
+  // A number with its JSON text, formatted once when it is set.
+  struct StoredFloat {
+    float value;
+    JsonNumberText text;
+    explicit StoredFloat(float v) : value(v), text(JsonNumberText::Of(v)) {}
+  };
+  using Value = std::variant<std::string, StoredFloat>;
   struct Writer;
   void Load();
   void MarkDirty();
@@ -110,6 +120,7 @@ class Preferences : public Subsystem {
   // Logs a background write that failed since the last look; true if the
   // newest handed-over values are not on disk because of it.
   bool TakeFailure();
+  static void KeepRoom(std::string& text);
 
   std::string _path;
   std::map<std::string, Value> _values;
@@ -125,6 +136,9 @@ class Preferences : public Subsystem {
   int64_t _reportedFailures = 0;
   double _writePeriod = DEFAULT_WRITE_PERIOD;
   std::unique_ptr<Writer> _writer;
+  // The text handed to the writer last; it trades buffers with the writer's
+  // pending text, so the steady writes reuse the same few buffers.
+  std::string _text;
 };
 
 // Replaces `path` with `contents` atomically (see above). On failure returns

@@ -5,6 +5,7 @@
 // order when read back).
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/SingleInstance.h"
@@ -32,8 +33,20 @@ class SaveSystem : public engine::Component, public engine::SingleInstance<SaveS
   bool savesReseted() const { return _savesReseted; }
 
  private:
-  void Load();
+  // One stored entry. The map is a plain list in first-added order: there are
+  // a handful of keys, and a list with room reserved takes a new short key
+  // without allocating.
+  struct Member {
+    std::string key, value;
+  };
 
-  nlohmann::ordered_json _saves = nlohmann::ordered_json::object();
+  void Load();
+  const Member* Find(const std::string& key) const;
+  // Writes the members' text into _text and stores it under "Saves".
+  void Store(const std::vector<Member>& members);
+
+  std::vector<Member> _saves;
+  // The members' text, kept between saves so that saving again reuses the buffer.
+  std::string _text;
   bool _savesReseted = false;
 };

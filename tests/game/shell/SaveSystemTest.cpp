@@ -9,6 +9,7 @@
 #include "engine/data/Preferences.h"
 #include "engine/scene/Engine.h"
 #include "game/shell/SaveSystem.h"
+#include "tests/support/JsonTexts.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -65,6 +66,33 @@ TEST_F(SaveSystemTest, MembersKeepFirstAddedOrderAndOneMemberPerKey) {
   EXPECT_EQ(saves->GiveInfo("Alpha", ""), "Ş\"q\"");
   saves->SaveInfo("Mid", "3");
   EXPECT_EQ(prefs().GetString("Saves"), R"({"Zeta":"1","Alpha":"Ş\"q\"","Mid":"3"})");
+}
+
+// The saves text is byte for byte what nlohmann writes for the same members in
+// the same order, for texts that need escaping and for invalid UTF-8 (which
+// nlohmann's writer replaces), as values and as keys; a value overwritten with
+// a shorter or a longer one keeps its place.
+TEST_F(SaveSystemTest, SavesTextIsNlohmannsBytesForEveryKindOfText) {
+  auto dump = [](const nlohmann::ordered_json& j) {
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  };
+  SaveSystem* saves = NewStore();
+  for (const JsonTextCase& c : JsonTextCases()) {
+    SCOPED_TRACE(c.what);
+    nlohmann::ordered_json expected = nlohmann::ordered_json::object();
+    prefs().DeleteKey("Saves");
+    saves = Reload(saves);
+    for (auto [key, value] : {std::pair<std::string, std::string>{"TimeRemaining", "5400"},
+                              {"Text", c.text},
+                              {c.text + "-key", "1"},
+                              {"TimeRemaining", "59"},
+                              {"Text", c.text + c.text + " longer"},
+                              {"Text", c.text}}) {
+      saves->SaveInfo(key, value);
+      expected[key] = value;
+      EXPECT_EQ(prefs().GetString("Saves"), dump(expected));
+    }
+  }
 }
 
 TEST_F(SaveSystemTest, ValuesSurviveAnApplicationRestart) {
