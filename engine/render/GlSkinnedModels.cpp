@@ -90,6 +90,14 @@ GlSkinnedModels::~GlSkinnedModels() {
   }
 }
 
+const GlSkinnedModels::GpuPrimitive* GlSkinnedModels::AnyPrimitive() const {
+  for (const auto& [model, gpu] : _models)
+    for (const auto& mesh : gpu.meshes)
+      for (const GpuPrimitive& p : mesh)
+        if (p.count > 0) return &p;
+  return nullptr;
+}
+
 const GlSkinnedModels::GpuModel& GlSkinnedModels::Get(const GltfModel& model) {
   auto it = _models.find(&model);
   if (it != _models.end()) return it->second;

@@ -47,6 +47,8 @@ class GlSkinnedModels {
   // The model's buffers and textures, uploaded on first use.
   const GpuModel& Get(const GltfModel& model);
   bool Has(const GltfModel& model) const { return _models.count(&model) != 0; }
+  // A primitive of some uploaded model, or null while none is.
+  const GpuPrimitive* AnyPrimitive() const;
   static void Draw(const GpuPrimitive& p);
 
  private:

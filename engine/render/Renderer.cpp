@@ -184,6 +184,7 @@ struct Renderer::Impl {
   // pointed at the second map (ProgramFor).
   std::array<MeshProgram, 5> meshPrograms;
   std::array<MeshProgram, 4> skinnedPrograms;  // the lit forms, skinned (model materials are all lit)
+  bool skinnedFormsReady = false;  // ReadySkinnedForms has drawn them
   GlProgram skinnedDepth;
   GlSkinnedModels skinnedModels;
   std::array<MeshProgram*, 9> allMeshPrograms{};
@@ -519,6 +520,27 @@ struct Renderer::Impl {
       ++stats.batches;
     } else {
       ++stats.meshesDrawn;
+    }
+  }
+
+  // Each skinned form drawn once with everything folded into one point
+  // (nothing shows), in the state the models draw in: the driver readies a
+  // form at its first draw, and that should happen in the scene's first frame
+  // (drawn unseen while the loading view shows), not when the first visitor
+  // steps into a second lamp's light.
+  void ReadySkinnedForms() {
+    const GlSkinnedModels::GpuPrimitive* prim = skinnedModels.AnyPrimitive();
+    if (!prim) return;
+    skinnedFormsReady = true;
+    static const Mat4 folded = Mat4::TRS(Vec3{0, 0, 0}, Quat::Identity(), Vec3{0, 0, 0});
+    glEnable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures.ModelWhite());
+    for (int mask : {0, 1, 3}) {
+      const MeshProgram& p = ProgramFor(skinnedPrograms, mask);
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, folded.m);
+      glUniform1i(p.lightCount, 0);
+      GlSkinnedModels::Draw(*prim);
     }
   }
 
@@ -1267,6 +1289,7 @@ struct Renderer::Impl {
     });
     for (const DrawItem& d : opaque) DrawMesh(d, time);
     for (SkinnedModelRenderer* r : skinnedVisible) DrawSkinned(*r);
+    if (sceneStart && !dest && !skinnedFormsReady) ReadySkinnedForms();
 
     DrawOutlines(opaque);
     currentMesh = nullptr;
