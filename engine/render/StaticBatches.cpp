@@ -53,10 +53,16 @@ uint64_t LookKey(MeshRenderer& r, LightPickTable& lights) {
   }
   if (!m.unlit) {
     // The same picks the draw makes (kept in the renderer's entry), so a set's
-    // lights are its members' own.
+    // lights are its members' own. Named by the lights themselves, not by
+    // their places in the list: a lamp switched off or on moves every light
+    // after it to another place, and the sets it does not light must not
+    // break up for that.
     const LightPickTable::Entry& picks = lights.Pick(r.frameCache.lights, r.frameCache.bounds, layer);
     h.Add(picks.count);
-    h.Add(picks.lights.data(), sizeof(picks.lights[0]) * static_cast<size_t>(picks.count));
+    for (int i = 0; i < picks.count; ++i) {
+      const Light* l = lights.light(picks.lights[static_cast<size_t>(i)]);
+      h.Add(l);
+    }
   }
   return h.h;
 }

@@ -21,6 +21,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenEffect.h"
 #include "engine/render/SkinnedModelRenderer.h"
+#include "engine/render/StaticBatches.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/render/GlSceneFixture.h"
@@ -624,6 +625,32 @@ TEST_F(GlRender, StillLookAlikeMeshesDrawAsOneSetAndEveryChangeShowsAtOnce) {
   Frame();
   EXPECT_EQ(r.stats().batches, 1);
   EXPECT_TRUE(isRed(at(top(places[1]))));
+}
+
+// A lamp that flickers far off does not break up a set it does not light,
+// though each switch moves the lights after it to other places in the list;
+// a lamp that does light the set takes it apart until it keeps steady again.
+TEST_F(GlRender, ASetStaysMergedWhileALampThatDoesNotLightItFlickers) {
+  NightScene();
+  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.5f, 0.5f, 0.5f, 1});
+  for (int i = 0; i < 3; ++i)
+    Mesh("Box" + std::to_string(i), PrimitiveType::Box, {-1.5f + 1.5f * i, 0.5f, 0}, {1, 1, 1}, {0.9f, 0.1f, 0.1f, 1});
+  MainCamera({0, 3, 6}, {-30, 0, 0});
+  Light* far = PointLight({0, 3, -40}, 3, 6);  // first in the list, out of the boxes' reach
+  Light* near = PointLight({0, 3, 2}, 3, 12, {1, 1, 1, 1});
+  Renderer& r = engine->GetSubsystem<Renderer>();
+  Frame();
+  ASSERT_EQ(r.stats().batches, 1);
+  for (int i = 0; i < 4; ++i) {
+    far->SetEnabled(i % 2 == 1);
+    Frame();
+    EXPECT_EQ(r.stats().batches, 1) << "switch " << i;
+  }
+  near->SetEnabled(false);
+  Frame();
+  EXPECT_EQ(r.stats().batches, 0) << "its own lamp changes the set's lights";
+  for (int i = 0; i < StaticBatches::STEADY_FRAMES; ++i) Frame();
+  EXPECT_EQ(r.stats().batches, 1) << "merged again once steady";
 }
 
 TEST_F(GlRender, SkinnedModelDrawsLitMovesWithItsClipAndCastsAShadow) {
