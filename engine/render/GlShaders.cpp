@@ -26,11 +26,21 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;  // scale xy, offset zw
+// The material's colour (rgba) and light (emission rgb, specular strength a)
+// are the vertex shader's and reach the fragments flat: a rasteriser on the
+// processor copies all of a fragment shader's state, tens of kilobytes, each
+// time one of its uniforms changes, and these change from draw to draw.
+uniform vec4 uMaterialColor;
+uniform vec4 uMaterialLight;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vMaterialColor;
+flat out vec4 vMaterialLight;
 invariant gl_Position;  // the depth pass computes the same positions
 void main() {
+  vMaterialColor = uMaterialColor;
+  vMaterialLight = uMaterialLight;
   vec4 wp = uModel * vec4(aPos, 1.0);
   vWorldPos = wp.xyz;
   vNormal = uNormalMatrix * aNormal;
@@ -55,12 +65,11 @@ const char* const kMeshFragment =
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in vec4 vMaterialColor;   // the material's colour
+flat in vec4 vMaterialLight;   // its emission (rgb) and specular strength (a)
 uniform sampler2D uTex;
 uniform int uUnlit;
 uniform vec3 uAmbient;
-uniform float uSpecular;
 uniform float uShininess;
 uniform int uLightCount;
 // Packed so that every light, whatever its kind, takes the same few steps with
@@ -118,14 +127,14 @@ void main() {
   // display values every other texture gives.
   tex.rgb = pow(tex.rgb, vec3(1.0 / 2.2));
 #endif
-  vec4 base = uColor * tex;
+  vec4 base = vMaterialColor * tex;
   vec3 c;
 #ifdef UNLIT
-  c = base.rgb + uEmission;
+  c = base.rgb + vMaterialLight.rgb;
   if (false) {
 #else
   if (uUnlit == 1) {
-    c = base.rgb + uEmission;
+    c = base.rgb + vMaterialLight.rgb;
   } else {
 #endif
     vec3 n = normalize(vNormal);
@@ -152,7 +161,7 @@ void main() {
       l = toLight(i, a);
       addLight(i, l, a, n, v, light, highlight);
     }
-    c = base.rgb * light + highlight * uSpecular + uEmission;
+    c = base.rgb * light + highlight * vMaterialLight.a + vMaterialLight.rgb;
   }
   c = applyFog(c, vWorldPos);
   c += (hash12(gl_FragCoord.xy) - 0.5) / 255.0;

@@ -28,11 +28,17 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;
+uniform vec4 uMaterialColor;  // flat to the fragments, as in kMeshVertex
+uniform vec4 uMaterialLight;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vMaterialColor;
+flat out vec4 vMaterialLight;
 invariant gl_Position;
 void main() {
+  vMaterialColor = uMaterialColor;
+  vMaterialLight = uMaterialLight;
   mat4 skin = skinMatrix();
   vec4 wp = uModel * (skin * vec4(aPos, 1.0));
   vWorldPos = wp.xyz;

@@ -77,11 +77,16 @@ bool IsTransparent(const Material& m) { return m.transparent || m.additive; }
 
 bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
 
-// What a lit draw switches: the shader form and the texture.
+// What a lit draw switches: the shader form, the texture and the shininess
+// (the one material value the fragment shader still takes as a uniform; see
+// kMeshVertex).
 struct DrawState {
   int form = 0;
   unsigned texture = 0;
+  float shininess = 0;
 };
+
+float Shininess(const Material& m) { return std::max(1.0f, m.shininess); }
 
 struct DrawItem {
   MeshRenderer* renderer = nullptr;  // what is drawn, or for a merged set the member whose look it has
@@ -123,7 +128,7 @@ struct StreamBuffer {
 // The lit mesh shader in one of its shadow forms, with its uniforms looked up once.
 struct MeshProgram {
   GlProgram p;
-  GLint model = -1, normal = -1, uv = -1, color = -1, emission = -1, unlit = -1, specular = -1, shininess = -1;
+  GLint model = -1, normal = -1, uv = -1, materialColor = -1, materialLight = -1, unlit = -1, shininess = -1;
   GLint lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1, lightConeBias = -1;
   GLint viewProj = -1, eye = -1, fogColor = -1, fogDensity = -1, ambient = -1;
   GLint shadowMatrix0 = -1, shadowMatrix1 = -1, shadowMap0 = -1;
@@ -134,10 +139,9 @@ struct MeshProgram {
     model = p.Location("uModel");
     normal = p.Location("uNormalMatrix");
     uv = p.Location("uUvTransform");
-    color = p.Location("uColor");
-    emission = p.Location("uEmission");
+    materialColor = p.Location("uMaterialColor");
+    materialLight = p.Location("uMaterialLight");
     unlit = p.Location("uUnlit");
-    specular = p.Location("uSpecular");
     shininess = p.Location("uShininess");
     lightCount = p.Location("uLightCount");
     lightPos = p.Location("uLightPos[0]");
@@ -458,7 +462,7 @@ struct Renderer::Impl {
     stats.maxLightsOnOneMesh = std::max(stats.maxLightsOnOneMesh, n);
   }
 
-  // The shader form and texture a renderer's draw uses (as DrawMesh picks them).
+  // The shader form, texture and shininess a renderer's draw uses (as DrawMesh picks them).
   DrawState StateOf(MeshRenderer& r) {
     const Material& m = r.material;
     DrawState s;
@@ -473,6 +477,7 @@ struct Renderer::Impl {
       s.texture = textures.Rgba(model->imageKey, model->image->width, model->image->height, model->image->rgba.data());
     else
       s.texture = MaterialTexture(m.texture);
+    s.shininess = Shininess(m);
     return s;
   }
 
@@ -495,11 +500,10 @@ struct Renderer::Impl {
     Color base = m.color;
     if (model) base = {base.r * model->baseColor.r, base.g * model->baseColor.g, base.b * model->baseColor.b,
                        base.a * model->baseColor.a};
-    glUniform4f(p.color, base.r, base.g, base.b, base.a);
-    glUniform3f(p.emission, m.emission.r, m.emission.g, m.emission.b);
+    glUniform4f(p.materialColor, base.r, base.g, base.b, base.a);
+    glUniform4f(p.materialLight, m.emission.r, m.emission.g, m.emission.b, m.specular);
     glUniform1i(p.unlit, m.unlit ? 1 : 0);
-    glUniform1f(p.specular, m.specular);
-    glUniform1f(p.shininess, std::max(1.0f, m.shininess));
+    glUniform1f(p.shininess, Shininess(m));
     glActiveTexture(GL_TEXTURE0);
     if (model && m.texture.empty() && model->image)
       glBindTexture(GL_TEXTURE_2D, textures.Rgba(model->imageKey, model->image->width, model->image->height,
@@ -571,9 +575,8 @@ struct Renderer::Impl {
                 ? gpu.materials[static_cast<size_t>(prim.material)]
                 : plain;
         Color c{m.baseColor.r * r.tint.r, m.baseColor.g * r.tint.g, m.baseColor.b * r.tint.b, m.baseColor.a * r.tint.a};
-        glUniform4f(p.color, c.r, c.g, c.b, c.a);
-        glUniform3f(p.emission, m.emissive.x, m.emissive.y, m.emissive.z);
-        glUniform1f(p.specular, m.specular);
+        glUniform4f(p.materialColor, c.r, c.g, c.b, c.a);
+        glUniform4f(p.materialLight, m.emissive.x, m.emissive.y, m.emissive.z, m.specular);
         glUniform1f(p.shininess, m.shininess);
         glBindTexture(GL_TEXTURE_2D, m.texture ? m.texture : textures.ModelWhite());
         if (m.doubleSided)
@@ -1280,11 +1283,12 @@ struct Renderer::Impl {
     SetMeshFrameUniforms(rs);
     BindShadowMaps();
     // The depth is all there now, so each pixel is shaded once whatever the
-    // order: draw by shader form and texture, which the driver switches least.
+    // order: draw by shader form, texture and shininess, which the driver switches least.
     for (DrawItem& d : opaque) d.state = StateOf(*d.renderer);
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
       if (a.state.form != b.state.form) return a.state.form < b.state.form;
       if (a.state.texture != b.state.texture) return a.state.texture < b.state.texture;
+      if (a.state.shininess != b.state.shininess) return a.state.shininess < b.state.shininess;
       return a.distance < b.distance;
     });
     for (const DrawItem& d : opaque) DrawMesh(d, time);
