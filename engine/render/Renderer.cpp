@@ -77,13 +77,14 @@ bool IsTransparent(const Material& m) { return m.transparent || m.additive; }
 
 bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
 
-// What a lit draw switches: the shader form, the texture and the shininess
-// (the one material value the fragment shader still takes as a uniform; see
-// kMeshVertex).
+// What a lit draw switches: the shader form, the texture, the shininess (the
+// one material value the fragment shader still takes as a uniform; see
+// kMeshVertex) and the lights.
 struct DrawState {
   int form = 0;
   unsigned texture = 0;
   float shininess = 0;
+  uint64_t lights = 0;  // which lights, in which slots
 };
 
 float Shininess(const Material& m) { return std::max(1.0f, m.shininess); }
@@ -462,7 +463,7 @@ struct Renderer::Impl {
     stats.maxLightsOnOneMesh = std::max(stats.maxLightsOnOneMesh, n);
   }
 
-  // The shader form, texture and shininess a renderer's draw uses (as DrawMesh picks them).
+  // The shader form, texture, shininess and lights a renderer's draw uses (as DrawMesh picks them).
   DrawState StateOf(MeshRenderer& r) {
     const Material& m = r.material;
     DrawState s;
@@ -470,7 +471,11 @@ struct Renderer::Impl {
       s.form = 4;
     } else {
       int order[MAX_LIGHTS];
-      PickLights(r.frameCache.lights, r.frameCache.bounds, r.gameObject().layer, order, s.form);
+      int n = PickLights(r.frameCache.lights, r.frameCache.bounds, r.gameObject().layer, order, s.form);
+      ByteHash h;
+      h.Add(n);
+      h.Add(order, sizeof order[0] * static_cast<size_t>(n));
+      s.lights = h.h;
     }
     const ModelMeshEntry* model = r.modelEntry();
     if (model && m.texture.empty() && model->image)
@@ -1283,12 +1288,13 @@ struct Renderer::Impl {
     SetMeshFrameUniforms(rs);
     BindShadowMaps();
     // The depth is all there now, so each pixel is shaded once whatever the
-    // order: draw by shader form, texture and shininess, which the driver switches least.
+    // order: draw by shader form, texture, shininess and lights, which the driver switches least.
     for (DrawItem& d : opaque) d.state = StateOf(*d.renderer);
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
       if (a.state.form != b.state.form) return a.state.form < b.state.form;
       if (a.state.texture != b.state.texture) return a.state.texture < b.state.texture;
       if (a.state.shininess != b.state.shininess) return a.state.shininess < b.state.shininess;
+      if (a.state.lights != b.state.lights) return a.state.lights < b.state.lights;
       return a.distance < b.distance;
     });
     for (const DrawItem& d : opaque) DrawMesh(d, time);
