@@ -52,8 +52,9 @@ void main() {
 // Built in four forms by SHADOW_MASK (defined by the renderer after the
 // version line): bit 0, light slot 0 takes shadow map 0; bit 1, the next slot
 // takes map 1. Only those slots pay for the shadow taps; the rest of the
-// draw's lights loop without them. A fifth form, UNLIT, is for unlit
-// materials and leaves the lighting out altogether.
+// draw's lights loop without them. Unlit materials take form 0 with uUnlit
+// set and no lights: a program fewer (each keeps a megabyte or two in the
+// driver), for a few operations a pixel on the few unlit draws.
 const char* const kMeshFragment =
     "#version 300 es\n"
     "precision highp float;\n"
@@ -129,14 +130,9 @@ void main() {
 #endif
   vec4 base = vMaterialColor * tex;
   vec3 c;
-#ifdef UNLIT
-  c = base.rgb + vMaterialLight.rgb;
-  if (false) {
-#else
   if (uUnlit == 1) {
     c = base.rgb + vMaterialLight.rgb;
   } else {
-#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uEye - vWorldPos);

@@ -187,12 +187,12 @@ struct Renderer::Impl {
   // By shadow mask; the last for unlit materials. Mask 2 (the second map
   // only) has no program of its own: it draws with mask 1's, its first slot
   // pointed at the second map (ProgramFor).
-  std::array<MeshProgram, 5> meshPrograms;
+  std::array<MeshProgram, 4> meshPrograms;  // by shadow mask (2 unused: see ProgramFor)
   std::array<MeshProgram, 4> skinnedPrograms;  // the lit forms, skinned (model materials are all lit)
   bool skinnedFormsReady = false;  // ReadySkinnedForms has drawn them
   GlProgram skinnedDepth;
   GlSkinnedModels skinnedModels;
-  std::array<MeshProgram*, 9> allMeshPrograms{};
+  std::array<MeshProgram*, 8> allMeshPrograms{};
   std::vector<SkinnedModelRenderer*> skinnedVisible, skinnedCasters, keptSkinned;
   const MeshProgram* currentMesh = nullptr;
   GlProgram outline, billboard, effect, ui, depth;
@@ -468,7 +468,7 @@ struct Renderer::Impl {
     const Material& m = r.material;
     DrawState s;
     if (m.unlit) {
-      s.form = 4;
+      s.form = 4;  // after the lit ones (form 0's program with uUnlit set)
     } else {
       int order[MAX_LIGHTS];
       int n = PickLights(r.frameCache.lights, r.frameCache.bounds, r.gameObject().layer, order, s.form);
@@ -494,7 +494,7 @@ struct Renderer::Impl {
     int order[MAX_LIGHTS];
     int n = 0, mask = 0;
     if (!m.unlit) n = PickLights(r.frameCache.lights, cache.bounds, r.gameObject().layer, order, mask);
-    const MeshProgram& p = ProgramFor(meshPrograms, m.unlit ? 4 : mask);
+    const MeshProgram& p = ProgramFor(meshPrograms, mask);  // an unlit one: form 0 (no lights, uUnlit)
 
     glUniformMatrix4fv(p.model, 1, GL_FALSE, modelMatrix.m);
     auto nm = NormalMatrix(modelMatrix);
@@ -1551,16 +1551,14 @@ unsigned Renderer::RenderTargetTexture(const std::string& name) const {
 bool Renderer::Initialize(std::string& error) {
   Impl& d = *_impl;
   if (d.ready) return true;
-  static const char* const kForms[5] = {"lit mesh", "lit mesh (one shadow)", nullptr,
-                                        "lit mesh (shadows 1 and 2)", "unlit mesh"};
-  for (int form = 0; form < 5; ++form) {
+  static const char* const kForms[4] = {"lit mesh", "lit mesh (one shadow)", nullptr, "lit mesh (shadows 1 and 2)"};
+  for (int form = 0; form < 4; ++form) {
     if (form == 2) continue;  // drawn with form 1's program (ProgramFor)
     // The form goes right after the version line.
     const char* body = std::strchr(glsl::kMeshFragment, '\n') + 1;
     std::string fragment(glsl::kMeshFragment, body);
-    if (form == 4) fragment += "#define UNLIT 1\n";
     fragment += "#define SHADOW_MASK ";
-    fragment += static_cast<char>('0' + (form == 4 ? 0 : form));
+    fragment += static_cast<char>('0' + form);
     fragment += '\n';
     fragment += body;
     auto build = [&](MeshProgram& p, const char* label, const char* vertex, const std::string& source) {
@@ -1574,14 +1572,14 @@ bool Renderer::Initialize(std::string& error) {
     };
     if (!build(d.meshPrograms[static_cast<size_t>(form)], kForms[form], glsl::kMeshVertex, fragment)) return false;
     d.allMeshPrograms[static_cast<size_t>(form)] = &d.meshPrograms[static_cast<size_t>(form)];
-    if (form < 4) {
+    {
       std::string label = std::string("skinned ") + kForms[form];
       // Model textures are sRGB (GlSkinnedModels).
       std::string skinned = std::string(glsl::kMeshFragment, body) + "#define SRGB_BASE 1\n" + fragment.substr(
                                 static_cast<size_t>(body - glsl::kMeshFragment));
       if (!build(d.skinnedPrograms[static_cast<size_t>(form)], label.c_str(), glsl::kSkinnedVertex, skinned))
         return false;
-      d.allMeshPrograms[static_cast<size_t>(5 + form)] = &d.skinnedPrograms[static_cast<size_t>(form)];
+      d.allMeshPrograms[static_cast<size_t>(4 + form)] = &d.skinnedPrograms[static_cast<size_t>(form)];
     }
   }
   if (!d.skinnedDepth.Build("skinned depth", glsl::kSkinnedDepthVertex, glsl::kDepthFragment, error)) return false;
