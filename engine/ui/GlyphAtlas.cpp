@@ -75,12 +75,14 @@ bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned 
   for (auto [w, h] : sizes) {
     std::vector<unsigned char> pixels;
     std::string why;
-    if (!Pack(w, h, bakeSize, pixels, true, why)) {
+    int rows = 0;
+    if (!Pack(w, h, bakeSize, pixels, rows, true, why)) {
       if (!why.empty()) return fail(why);
       continue;
     }
     _image.width = w;
-    _image.height = h;
+    _image.height = rows;
+    _packHeight = h;
     _image.channels = 1;
     _image.pixels = std::move(pixels);
     _image.version++;
@@ -91,7 +93,7 @@ bool GlyphAtlas::Build(std::vector<unsigned char> regular, std::vector<unsigned 
   return fail("the glyphs do not fit into a 4096x4096 atlas");
 }
 
-bool GlyphAtlas::Pack(int w, int h, float bakeSize, std::vector<unsigned char>& pixels, bool setGlyphs,
+bool GlyphAtlas::Pack(int w, int h, float bakeSize, std::vector<unsigned char>& pixels, int& rows, bool setGlyphs,
                       std::string& error) {
   // Only the code points a face has are packed: stb reports a failed pack for
   // the empty rectangles of missing ones.
@@ -121,6 +123,14 @@ bool GlyphAtlas::Pack(int w, int h, float bakeSize, std::vector<unsigned char>& 
   }
   stbtt_PackEnd(&pc);
   if (!ok) return false;
+  // The packer fills from the top: the empty rows under the lowest glyph
+  // (a third of the image or more for the game's letters) need not be kept.
+  rows = 0;
+  for (int f = 0; f < FACES; ++f)
+    for (const stbtt_packedchar& p : packed[f]) rows = std::max(rows, static_cast<int>(p.y1));
+  rows = std::clamp(rows + 2, 1, h);  // and the packing's padding below it
+  pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(rows));
+  pixels.shrink_to_fit();
   if (!setGlyphs) return true;
 
   for (int f = 0; f < FACES; ++f) {
@@ -135,8 +145,8 @@ bool GlyphAtlas::Pack(int w, int h, float bakeSize, std::vector<unsigned char>& 
       g.y1 = -p.yoff;
       g.u0 = p.x0 / static_cast<float>(w);
       g.u1 = p.x1 / static_cast<float>(w);
-      g.v0 = p.y0 / static_cast<float>(h);
-      g.v1 = p.y1 / static_cast<float>(h);
+      g.v0 = p.y0 / static_cast<float>(rows);
+      g.v1 = p.y1 / static_cast<float>(rows);
       g.advance = p.xadvance;
       face.glyphs[static_cast<uint32_t>(codepoints[f][i])] = g;
     }
@@ -154,7 +164,8 @@ const UiImage& GlyphAtlas::ImageWithPixels() {
     // glyphs (and everything laid out against them) stay as they are.
     std::string why;
     std::vector<unsigned char> pixels;
-    if (Pack(_image.width, _image.height, _bakeSize, pixels, false, why))
+    int rows = 0;
+    if (Pack(_image.width, _packHeight, _bakeSize, pixels, rows, false, why) && rows == _image.height)
       _image.pixels = std::move(pixels);
     else
       Log::Error("UI", "the font atlas could not be drawn again" + (why.empty() ? std::string() : " (" + why + ")"));

@@ -91,11 +91,14 @@ class GlyphAtlas {
  private:
   struct Face;
   // Packs every face's glyphs into a w x h image at bakeSize; false when they
-  // do not fit (error empty) or packing cannot start (error says so). With
-  // setGlyphs the faces' glyph tables are filled from the packing.
-  bool Pack(int w, int h, float bakeSize, std::vector<unsigned char>& pixels, bool setGlyphs, std::string& error);
+  // do not fit (error empty) or packing cannot start (error says so). The
+  // image is then cut to the rows the glyphs reach (`rows`). With setGlyphs
+  // the faces' glyph tables are filled from the packing.
+  bool Pack(int w, int h, float bakeSize, std::vector<unsigned char>& pixels, int& rows, bool setGlyphs,
+            std::string& error);
   std::unique_ptr<Face> _faces[FACES];
   UiImage _image;
+  int _packHeight = 0;  // the height packed into, before the cut
   bool _ready = false;
   float _bakeSize = BAKE_SIZE;
 };

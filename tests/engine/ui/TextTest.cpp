@@ -329,6 +329,36 @@ TEST(GlyphAtlasTest, BigScreensGetGlyphsBakedLargerAndTextKeepsItsSize) {
   }
 }
 
+// The packer fills the image from the top; the empty rows below the lowest
+// glyph are not kept (a third of the atlas at the usual bake).
+TEST(GlyphAtlasTest, TheImageEndsWhereTheLowestGlyphDoes) {
+  auto bytes = [](const char* f) { return Assets::ReadBytes(f); };
+  for (float bake : {48.0f, 96.0f}) {
+    SCOPED_TRACE(bake);
+    GlyphAtlas atlas;
+    std::string why;
+    ASSERT_TRUE(atlas.Build(bytes(GlyphAtlas::REGULAR_FONT), bytes(GlyphAtlas::BOLD_FONT), &why, {}, bake)) << why;
+    const UiImage& img = atlas.image();
+    ASSERT_EQ(img.pixels.size(), static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
+    int lastInk = -1;
+    for (int y = img.height - 1; y >= 0 && lastInk < 0; --y)
+      for (int x = 0; x < img.width; ++x)
+        if (img.pixels[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)] != 0) {
+          lastInk = y;
+          break;
+        }
+    EXPECT_GE(lastInk, img.height - 6) << "no empty band under the glyphs";
+    // The glyphs' places are measured in the cut image: a letter still shows its own ink.
+    const GlyphInfo* g = atlas.Glyph(FontStyle::Regular, 'M');
+    ASSERT_NE(g, nullptr);
+    int ink = 0;
+    for (int y = static_cast<int>(g->v0 * img.height); y < static_cast<int>(g->v1 * img.height); ++y)
+      for (int x = static_cast<int>(g->u0 * img.width); x < static_cast<int>(g->u1 * img.width); ++x)
+        ink += img.pixels[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)] > 128;
+    EXPECT_GT(ink, (g->x1 - g->x0) * (g->y1 - g->y0) * 0.2f) << "'M' is where its table says";
+  }
+}
+
 TEST(GlyphAtlasTest, ReleasedPixelsAreDrawnAgainIdenticalWithTheSameGlyphsAndVersion) {
   // A renderer lets the atlas's pixels go once uploaded; one that lost its copy asks for them again.
   auto bytes = [](const char* f) { return Assets::ReadBytes(f); };
