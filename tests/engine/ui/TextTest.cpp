@@ -329,15 +329,22 @@ TEST(GlyphAtlasTest, BigScreensGetGlyphsBakedLargerAndTextKeepsItsSize) {
   }
 }
 
+// The atlas of the game's two faces, baked at `bake` pixels.
+static ::testing::AssertionResult BuildGameAtlas(GlyphAtlas& atlas, float bake) {
+  std::string why;
+  if (atlas.Build(Assets::ReadBytes(GlyphAtlas::REGULAR_FONT), Assets::ReadBytes(GlyphAtlas::BOLD_FONT), &why, {},
+                  bake))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << why;
+}
+
 // The packer fills the image from the top; the empty rows below the lowest
 // glyph are not kept (a third of the atlas at the usual bake).
 TEST(GlyphAtlasTest, TheImageEndsWhereTheLowestGlyphDoes) {
-  auto bytes = [](const char* f) { return Assets::ReadBytes(f); };
   for (float bake : {48.0f, 96.0f}) {
     SCOPED_TRACE(bake);
     GlyphAtlas atlas;
-    std::string why;
-    ASSERT_TRUE(atlas.Build(bytes(GlyphAtlas::REGULAR_FONT), bytes(GlyphAtlas::BOLD_FONT), &why, {}, bake)) << why;
+    ASSERT_TRUE(BuildGameAtlas(atlas, bake));
     const UiImage& img = atlas.image();
     ASSERT_EQ(img.pixels.size(), static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
     int lastInk = -1;
@@ -361,12 +368,10 @@ TEST(GlyphAtlasTest, TheImageEndsWhereTheLowestGlyphDoes) {
 
 TEST(GlyphAtlasTest, ReleasedPixelsAreDrawnAgainIdenticalWithTheSameGlyphsAndVersion) {
   // A renderer lets the atlas's pixels go once uploaded; one that lost its copy asks for them again.
-  auto bytes = [](const char* f) { return Assets::ReadBytes(f); };
   for (float bake : {48.0f, 96.0f}) {
     SCOPED_TRACE(bake);
     GlyphAtlas atlas;
-    std::string why;
-    ASSERT_TRUE(atlas.Build(bytes(GlyphAtlas::REGULAR_FONT), bytes(GlyphAtlas::BOLD_FONT), &why, {}, bake)) << why;
+    ASSERT_TRUE(BuildGameAtlas(atlas, bake));
     const std::vector<uint8_t> pixels = atlas.image().pixels;
     const uint32_t version = atlas.image().version;
     const GlyphInfo* w = atlas.Glyph(FontStyle::Bold, 0x416);  // Cyrillic Zhe
