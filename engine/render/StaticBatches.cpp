@@ -104,6 +104,9 @@ void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers, LightPic
   _drawn.clear();
   _idle.clear();
   for (auto& [key, b] : _byKey) {
+    // A set not drawn this frame forgets what it merged: members that come
+    // back may come from somewhere else, with the same signature.
+    if (b->members.size() < 2) b->signature = 0;
     if (b->members.empty()) {
       // Gone for good, most likely (a scene change): let it go after a while.
       if (++b->idleFrames > 600) _idle.push_back(key);

@@ -627,6 +627,30 @@ TEST_F(GlRender, StillLookAlikeMeshesDrawAsOneSetAndEveryChangeShowsAtOnce) {
   EXPECT_TRUE(isRed(at(top(places[1]))));
 }
 
+// A set that falls to one member is not drawn as a set; when the one that
+// left comes back from somewhere else, the set is merged again where it
+// stands now, not drawn as it was.
+TEST_F(GlRender, AMemberThatLeftItsPairAndCameBackIsDrawnWhereItIsNow) {
+  NightScene();
+  scene->renderSettings.fog = false;
+  Mesh("Floor", PrimitiveType::Plane, {0, 0, 0}, {20, 1, 20}, {0.5f, 0.5f, 0.5f, 1});
+  const Color red{0.9f, 0.1f, 0.1f, 1};
+  Mesh("Still", PrimitiveType::Box, {-1.5f, 0.5f, 0}, {1, 1, 1}, red);
+  MeshRenderer* mover = Mesh("Mover", PrimitiveType::Box, {0, 0.5f, 0}, {1, 1, 1}, red);
+  Camera* cam = MainCamera({0, 3, 6}, {-30, 0, 0});
+  PointLight({0, 3, 2}, 3, 12, {1, 1, 1, 1});
+  Renderer& r = engine->GetSubsystem<Renderer>();
+  auto isRed = [](Rgb p) { return p.r > 40 && p.r > 3 * p.g; };
+  Frame();
+  ASSERT_EQ(r.stats().batches, 1);
+
+  mover->transform().SetLocalPosition({1.5f, 0.5f, 1});
+  for (int i = 0; i < Renderer::STILL_FRAMES_FOR_STATIC + StaticBatches::STEADY_FRAMES; ++i) Frame();
+  EXPECT_EQ(r.stats().batches, 1) << "the pair is merged again";
+  EXPECT_TRUE(isRed(PixelAt(*cam, {1.5f, 1.0f, 1}))) << "where it stands now";
+  EXPECT_FALSE(isRed(PixelAt(*cam, {0, 1.0f, 0}))) << "nothing left where it stood";
+}
+
 // A lamp that flickers far off does not break up a set it does not light,
 // though each switch moves the lights after it to other places in the list;
 // a lamp that does light the set takes it apart until it keeps steady again.
