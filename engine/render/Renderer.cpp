@@ -184,10 +184,10 @@ struct ShadowMap {
 struct Renderer::Impl {
   bool ready = false;
   int screenW = 1280, screenH = 720;
-  // By shadow mask; the last for unlit materials. Mask 2 (the second map
-  // only) has no program of its own: it draws with mask 1's, its first slot
-  // pointed at the second map (ProgramFor).
-  std::array<MeshProgram, 4> meshPrograms;  // by shadow mask (2 unused: see ProgramFor)
+  // By shadow mask; unlit materials draw with mask 0's (uUnlit set). Mask 2
+  // (the second map only) has no program of its own: it draws with mask 1's,
+  // its first slot pointed at the second map (ProgramFor).
+  std::array<MeshProgram, 4> meshPrograms;
   std::array<MeshProgram, 4> skinnedPrograms;  // the lit forms, skinned (model materials are all lit)
   bool skinnedFormsReady = false;  // ReadySkinnedForms has drawn them
   GlProgram skinnedDepth;
@@ -1572,15 +1572,13 @@ bool Renderer::Initialize(std::string& error) {
     };
     if (!build(d.meshPrograms[static_cast<size_t>(form)], kForms[form], glsl::kMeshVertex, fragment)) return false;
     d.allMeshPrograms[static_cast<size_t>(form)] = &d.meshPrograms[static_cast<size_t>(form)];
-    {
-      std::string label = std::string("skinned ") + kForms[form];
-      // Model textures are sRGB (GlSkinnedModels).
-      std::string skinned = std::string(glsl::kMeshFragment, body) + "#define SRGB_BASE 1\n" + fragment.substr(
-                                static_cast<size_t>(body - glsl::kMeshFragment));
-      if (!build(d.skinnedPrograms[static_cast<size_t>(form)], label.c_str(), glsl::kSkinnedVertex, skinned))
-        return false;
-      d.allMeshPrograms[static_cast<size_t>(4 + form)] = &d.skinnedPrograms[static_cast<size_t>(form)];
-    }
+    std::string label = std::string("skinned ") + kForms[form];
+    // Model textures are sRGB (GlSkinnedModels).
+    std::string skinned = std::string(glsl::kMeshFragment, body) + "#define SRGB_BASE 1\n" +
+                          fragment.substr(static_cast<size_t>(body - glsl::kMeshFragment));
+    if (!build(d.skinnedPrograms[static_cast<size_t>(form)], label.c_str(), glsl::kSkinnedVertex, skinned))
+      return false;
+    d.allMeshPrograms[static_cast<size_t>(4 + form)] = &d.skinnedPrograms[static_cast<size_t>(form)];
   }
   if (!d.skinnedDepth.Build("skinned depth", glsl::kSkinnedDepthVertex, glsl::kDepthFragment, error)) return false;
   if (!d.outline.Build("outline", glsl::kOutlineVertex, glsl::kFlatFragment, error) ||
