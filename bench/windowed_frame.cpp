@@ -64,6 +64,10 @@
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/PostProcess.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Engine.h"
@@ -206,6 +210,55 @@ int RunBare(const Args& a) {
   SDL_DestroyWindow(w);
   SDL_Quit();
   return 0;
+}
+
+// What the engine costs before any of the game's content: the game's window,
+// its renderer with every shader program compiled, the sound output, and an
+// empty scene seen by one camera with the film look at the game's settings.
+// Its peak over the bare program is what the driver and the audio library
+// take for the engine alone; the game's peak over it is the content's.
+int RunEngineFloor(const Args& a) {
+  engine::Log::SetQuiet(true);
+  engine::SdlPlatform platform;
+  engine::SdlPlatform::Options po;
+  po.width = kWidth;
+  po.height = kHeight;
+  po.vsync = false;
+  std::string error;
+  if (!platform.Open(po, error)) {
+    std::fprintf(stderr, "engine floor: %s\n", error.c_str());
+    return 1;
+  }
+  int result = 1;
+  {
+    engine::Engine e;
+    if (!platform.Attach(e)) {
+      std::fprintf(stderr, "engine floor: the renderer did not start\n");
+      return 1;
+    }
+    SDL_GL_SetSwapInterval(0);
+    engine::Scene* scene = e.CreateEmptyScene("floor", 1);
+    engine::SceneObject* eye = scene->CreateObject("Camera");
+    eye->AddComponent<engine::Camera>();
+    auto* film = eye->AddComponent<engine::PostProcess>();
+    film->maxScenePixels = 518400;  // the main camera's
+    eye->AddComponent<engine::AudioListener>();
+    e.GetSubsystem<engine::AudioDevice>();
+    std::vector<double> times;
+    for (int i = 0; i < a.warmup + a.frames; ++i) {
+      auto t0 = Clock::now();
+      platform.PumpEvents(e);
+      e.Frame(1.0f / 60.0f);
+      platform.Present();
+      if (i >= a.warmup) times.push_back(Ms(Clock::now() - t0));
+    }
+    Report({{"median_ms", Median(times)},
+            {"peak_kb", static_cast<double>(StatusKb("VmHWM:"))},
+            {"heap_kb", HeapInUseKb()}});
+    result = 0;
+  }
+  platform.Close();
+  return result;
 }
 
 // The real game in its window, as the player runs it, but without the 60 fps
@@ -388,6 +441,13 @@ int RunParent(const char* self, const Args& a) {
       std::fprintf(stderr, "the game failed\n");
       return 1;
     }
+    std::map<std::string, double> floor;
+    if (!RunChild(self, a, "engine", floor)) {
+      std::fprintf(stderr, "the engine alone failed\n");
+      return 1;
+    }
+    figures["peak memory engine alone-bare (MB)"].push_back((floor["peak_kb"] - bare["peak_kb"]) / 1024.0);
+    figures["peak memory game-engine alone (MB)"].push_back((game["peak_kb"] - floor["peak_kb"]) / 1024.0);
     std::map<std::string, double> plain;
     if (!RunChild(self, a, "game-nofilm", plain)) {
       std::fprintf(stderr, "the game without the film look failed\n");
@@ -459,6 +519,7 @@ int main(int argc, char** argv) {
   }
   if (a.role == "bare") return RunBare(a);
   if (a.role == "game") return RunGame(a, false);
+  if (a.role == "engine") return RunEngineFloor(a);
   if (a.role == "headless") return RunGame(a, true);
   if (a.role == "game-nofilm") return RunGame(a, false, false);
   return RunParent(argv[0], a);
