@@ -49,20 +49,14 @@ void main() {
 }
 )";
 
-// Built in four forms by SHADOW_MASK (defined by the renderer after the
-// version line): bit 0, light slot 0 takes shadow map 0; bit 1, the next slot
-// takes map 1. Only those slots pay for the shadow taps; the rest of the
-// draw's lights loop without them. Unlit materials take form 0 with uUnlit
-// set and no lights: a program fewer (each keeps a megabyte or two in the
-// driver), for a few operations a pixel on the few unlit draws.
+// uShadowSlots of the draw's first light slots take a shadow map each (the
+// first map 0, or map 1 when that is the only one; the renderer points it).
+// Only those slots pay for the shadow taps; the rest of the draw's lights loop
+// without them. Unlit materials take it with uUnlit set and no lights.
 const char* const kMeshFragment =
     "#version 300 es\n"
     "precision highp float;\n"
     "#define MAX_LIGHTS 8\n" LO_GLSL_COMMON R"(
-#ifndef SHADOW_MASK
-#define SHADOW_MASK 0
-#endif
-#define SHADOWED_SLOTS ((SHADOW_MASK & 1) + ((SHADOW_MASK >> 1) & 1))
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -73,6 +67,7 @@ uniform int uUnlit;
 uniform vec3 uAmbient;
 uniform float uShininess;
 uniform int uLightCount;
+uniform int uShadowSlots;  // 0, 1 or 2
 // Packed so that every light, whatever its kind, takes the same few steps with
 // no branch: a directional light is a point far away that never fades, and a
 // light without a cone has one that lets everything through.
@@ -141,19 +136,19 @@ void main() {
     vec3 highlight = vec3(0.0);
     float a;
     vec3 l;
-#if (SHADOW_MASK & 1) != 0
-    l = toLight(0, a);
-    a *= shadowFactor(uShadowMap0, uShadowMatrix0, n, l);
-    addLight(0, l, a, n, v, light, highlight);
-#endif
-#if (SHADOW_MASK & 2) != 0
-    l = toLight(SHADOW_MASK & 1, a);
-    a *= shadowFactor(uShadowMap1, uShadowMatrix1, n, l);
-    addLight(SHADOW_MASK & 1, l, a, n, v, light, highlight);
-#endif
+    if (uShadowSlots > 0) {
+      l = toLight(0, a);
+      a *= shadowFactor(uShadowMap0, uShadowMatrix0, n, l);
+      addLight(0, l, a, n, v, light, highlight);
+    }
+    if (uShadowSlots > 1) {
+      l = toLight(1, a);
+      a *= shadowFactor(uShadowMap1, uShadowMatrix1, n, l);
+      addLight(1, l, a, n, v, light, highlight);
+    }
     // The bound is the draw's own count, not the array size: a loop the
     // compiler cannot unroll, so a pixel pays only for the lights its draw has.
-    for (int i = SHADOWED_SLOTS; i < uLightCount; ++i) {
+    for (int i = uShadowSlots; i < uLightCount; ++i) {
       l = toLight(i, a);
       addLight(i, l, a, n, v, light, highlight);
     }

@@ -77,11 +77,11 @@ bool IsTransparent(const Material& m) { return m.transparent || m.additive; }
 
 bool SameMatrix(const Mat4& a, const Mat4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
 
-// What a lit draw switches: the shader form, the texture, the shininess (the
-// one material value the fragment shader still takes as a uniform; see
-// kMeshVertex) and the lights.
+// What a lit draw switches: the shadow mask (which shadow uniforms it sets),
+// the texture, the shininess (the one material value the fragment shader still
+// takes as a uniform; see kMeshVertex) and the lights.
 struct DrawState {
-  int form = 0;
+  int mask = 0;
   unsigned texture = 0;
   float shininess = 0;
   uint64_t lights = 0;  // which lights, in which slots
@@ -126,15 +126,16 @@ struct StreamBuffer {
   }
 };
 
-// The lit mesh shader in one of its shadow forms, with its uniforms looked up once.
+// The lit mesh shader (plain or skinned), with its uniforms looked up once.
 struct MeshProgram {
   GlProgram p;
   GLint model = -1, normal = -1, uv = -1, materialColor = -1, materialLight = -1, unlit = -1, shininess = -1;
   GLint lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1, lightConeBias = -1;
   GLint viewProj = -1, eye = -1, fogColor = -1, fogDensity = -1, ambient = -1;
-  GLint shadowMatrix0 = -1, shadowMatrix1 = -1, shadowMap0 = -1;
-  GLint joints = -1;  // the skinned forms only
+  GLint shadowMatrix0 = -1, shadowMatrix1 = -1, shadowMap0 = -1, shadowSlots = -1;
+  GLint joints = -1;  // the skinned program only
   int slot0Map = 0;   // the shadow map the first slot reads now (see ProgramFor)
+  int slots = -1;     // uShadowSlots now
   void Resolve() {
     joints = p.Location("uJoints[0]");
     model = p.Location("uModel");
@@ -157,6 +158,7 @@ struct MeshProgram {
     shadowMatrix0 = p.Location("uShadowMatrix0");
     shadowMatrix1 = p.Location("uShadowMatrix1");
     shadowMap0 = p.Location("uShadowMap0");
+    shadowSlots = p.Location("uShadowSlots");
   }
 };
 
@@ -184,15 +186,14 @@ struct ShadowMap {
 struct Renderer::Impl {
   bool ready = false;
   int screenW = 1280, screenH = 720;
-  // By shadow mask; unlit materials draw with mask 0's (uUnlit set). Mask 2
-  // (the second map only) has no program of its own: it draws with mask 1's,
-  // its first slot pointed at the second map (ProgramFor).
-  std::array<MeshProgram, 4> meshPrograms;
-  std::array<MeshProgram, 4> skinnedPrograms;  // the lit forms, skinned (model materials are all lit)
-  bool skinnedFormsReady = false;  // ReadySkinnedForms has drawn them
+  // One program serves every shadow mask (ProgramFor) and, with uUnlit set,
+  // unlit materials.
+  MeshProgram meshProgram;
+  MeshProgram skinnedProgram;  // the same, skinned (model materials are all lit)
+  bool skinnedReady = false;   // ReadySkinned has drawn it
   GlProgram skinnedDepth;
   GlSkinnedModels skinnedModels;
-  std::array<MeshProgram*, 8> allMeshPrograms{};
+  std::array<MeshProgram*, 2> allMeshPrograms{&meshProgram, &skinnedProgram};
   std::vector<SkinnedModelRenderer*> skinnedVisible, skinnedCasters, keptSkinned;
   const MeshProgram* currentMesh = nullptr;
   GlProgram outline, billboard, effect, ui, depth;
@@ -396,17 +397,21 @@ struct Renderer::Impl {
     currentMesh = &p;
   }
 
-  // The program for a draw whose lights have this shadow mask, in use and
-  // reading the right map in its first slot. A draw in the second map's light
-  // alone takes the first map's form with that slot turned to the second map:
-  // the same shader, one linked program fewer (each keeps a megabyte or two
-  // in the driver).
-  template <size_t N>
-  MeshProgram& ProgramFor(std::array<MeshProgram, N>& forms, int mask) {
-    MeshProgram& p = forms[static_cast<size_t>(mask == 2 ? 1 : mask)];
+  // A mesh program in use for a draw whose lights have this shadow mask: as
+  // many of its first slots take a map as the mask has bits, the first
+  // reading the second map when that is the only one. One program for every
+  // mask, where a form each cost a linked program each (a megabyte or two in
+  // the driver apiece); draws are sorted by mask, so the uniforms change a
+  // few times a frame.
+  MeshProgram& ProgramFor(MeshProgram& p, int mask) {
     UseMesh(p);
+    int slots = mask == 3 ? 2 : mask ? 1 : 0;
+    if (p.slots != slots) {
+      glUniform1i(p.shadowSlots, slots);
+      p.slots = slots;
+    }
     int map = mask == 2 ? 1 : 0;
-    if ((mask == 1 || mask == 2) && p.slot0Map != map) {
+    if (mask != 0 && p.slot0Map != map) {
       glUniform1i(p.shadowMap0, 1 + map);
       glUniformMatrix4fv(p.shadowMatrix0, 1, GL_FALSE, shadows[map].matrix.m);
       p.slot0Map = map;
@@ -414,8 +419,8 @@ struct Renderer::Impl {
     return p;
   }
 
-  // The lights of a draw, those with a shadow map first (the shader's form
-  // says which slots take one); returns how many, with the form's mask.
+  // The lights of a draw, those with a shadow map first; returns how many,
+  // with the mask of the maps they take (bit k: shadow map k).
   int PickLights(LightPickTable::Entry& entry, const Bounds& bounds, int layer, int order[MAX_LIGHTS], int& mask) {
     int n = 0;
     mask = 0;
@@ -463,15 +468,15 @@ struct Renderer::Impl {
     stats.maxLightsOnOneMesh = std::max(stats.maxLightsOnOneMesh, n);
   }
 
-  // The shader form, texture, shininess and lights a renderer's draw uses (as DrawMesh picks them).
+  // The shadow mask, texture, shininess and lights a renderer's draw uses (as DrawMesh picks them).
   DrawState StateOf(MeshRenderer& r) {
     const Material& m = r.material;
     DrawState s;
     if (m.unlit) {
-      s.form = 4;  // after the lit ones (form 0's program with uUnlit set)
+      s.mask = 4;  // after the lit ones (mask 0 with uUnlit set)
     } else {
       int order[MAX_LIGHTS];
-      int n = PickLights(r.frameCache.lights, r.frameCache.bounds, r.gameObject().layer, order, s.form);
+      int n = PickLights(r.frameCache.lights, r.frameCache.bounds, r.gameObject().layer, order, s.mask);
       ByteHash h;
       h.Add(n);
       h.Add(order, sizeof order[0] * static_cast<size_t>(n));
@@ -494,7 +499,7 @@ struct Renderer::Impl {
     int order[MAX_LIGHTS];
     int n = 0, mask = 0;
     if (!m.unlit) n = PickLights(r.frameCache.lights, cache.bounds, r.gameObject().layer, order, mask);
-    const MeshProgram& p = ProgramFor(meshPrograms, mask);  // an unlit one: form 0 (no lights, uUnlit)
+    const MeshProgram& p = ProgramFor(meshProgram, mask);  // an unlit one: mask 0 (no lights, uUnlit)
 
     glUniformMatrix4fv(p.model, 1, GL_FALSE, modelMatrix.m);
     auto nm = NormalMatrix(modelMatrix);
@@ -532,25 +537,23 @@ struct Renderer::Impl {
     }
   }
 
-  // Each skinned form drawn once with everything folded into one point
+  // The skinned program drawn once with everything folded into one point
   // (nothing shows), in the state the models draw in: the driver readies a
-  // form at its first draw, and that should happen in the scene's first frame
-  // (drawn unseen while the loading view shows), not when the first visitor
-  // steps into a second lamp's light.
-  void ReadySkinnedForms() {
+  // program at its first draw, and that should happen in the scene's first
+  // frame (drawn unseen while the loading view shows), not when the first
+  // visitor steps up to the window.
+  void ReadySkinned() {
     const GlSkinnedModels::GpuPrimitive* prim = skinnedModels.AnyPrimitive();
     if (!prim) return;
-    skinnedFormsReady = true;
+    skinnedReady = true;
     static const Mat4 folded = Mat4::TRS(Vec3{0, 0, 0}, Quat::Identity(), Vec3{0, 0, 0});
     glEnable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures.ModelWhite());
-    for (int mask : {0, 1, 3}) {
-      const MeshProgram& p = ProgramFor(skinnedPrograms, mask);
-      glUniformMatrix4fv(p.model, 1, GL_FALSE, folded.m);
-      glUniform1i(p.lightCount, 0);
-      GlSkinnedModels::Draw(*prim);
-    }
+    const MeshProgram& p = ProgramFor(skinnedProgram, 0);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, folded.m);
+    glUniform1i(p.lightCount, 0);
+    GlSkinnedModels::Draw(*prim);
   }
 
   // A skinned model: its pose's joints, then each shown primitive with its material.
@@ -563,7 +566,7 @@ struct Renderer::Impl {
     int order[MAX_LIGHTS];
     int mask = 0;
     int n = PickLights(cache.lights, cache.bounds, r.gameObject().layer, order, mask);
-    const MeshProgram& p = ProgramFor(skinnedPrograms, mask);
+    const MeshProgram& p = ProgramFor(skinnedProgram, mask);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, cache.model.m);
     auto nm = NormalMatrix(cache.model);
     glUniformMatrix3fv(p.normal, 1, GL_FALSE, nm.data());
@@ -857,7 +860,6 @@ struct Renderer::Impl {
 
   void SetMeshFrameUniforms(const Scene::RenderSettings& rs) {
     for (MeshProgram* pp : allMeshPrograms) {
-      if (!pp) continue;
       MeshProgram& p = *pp;
       p.p.Use();
       if (p.slot0Map != 0) {
@@ -1291,7 +1293,7 @@ struct Renderer::Impl {
     // order: draw by shader form, texture, shininess and lights, which the driver switches least.
     for (DrawItem& d : opaque) d.state = StateOf(*d.renderer);
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-      if (a.state.form != b.state.form) return a.state.form < b.state.form;
+      if (a.state.mask != b.state.mask) return a.state.mask < b.state.mask;
       if (a.state.texture != b.state.texture) return a.state.texture < b.state.texture;
       if (a.state.shininess != b.state.shininess) return a.state.shininess < b.state.shininess;
       if (a.state.lights != b.state.lights) return a.state.lights < b.state.lights;
@@ -1299,7 +1301,7 @@ struct Renderer::Impl {
     });
     for (const DrawItem& d : opaque) DrawMesh(d, time);
     for (SkinnedModelRenderer* r : skinnedVisible) DrawSkinned(*r);
-    if (sceneStart && !dest && !skinnedFormsReady) ReadySkinnedForms();
+    if (sceneStart && !dest && !skinnedReady) ReadySkinned();
 
     DrawOutlines(opaque);
     currentMesh = nullptr;
@@ -1551,35 +1553,20 @@ unsigned Renderer::RenderTargetTexture(const std::string& name) const {
 bool Renderer::Initialize(std::string& error) {
   Impl& d = *_impl;
   if (d.ready) return true;
-  static const char* const kForms[4] = {"lit mesh", "lit mesh (one shadow)", nullptr, "lit mesh (shadows 1 and 2)"};
-  for (int form = 0; form < 4; ++form) {
-    if (form == 2) continue;  // drawn with form 1's program (ProgramFor)
-    // The form goes right after the version line.
-    const char* body = std::strchr(glsl::kMeshFragment, '\n') + 1;
-    std::string fragment(glsl::kMeshFragment, body);
-    fragment += "#define SHADOW_MASK ";
-    fragment += static_cast<char>('0' + form);
-    fragment += '\n';
-    fragment += body;
-    auto build = [&](MeshProgram& p, const char* label, const char* vertex, const std::string& source) {
-      if (!p.p.Build(label, vertex, source.c_str(), error)) return false;
-      p.Resolve();
-      p.p.Use();
-      p.p.Set("uTex", 0);
-      p.p.Set("uShadowMap0", 1);
-      p.p.Set("uShadowMap1", 2);
-      return true;
-    };
-    if (!build(d.meshPrograms[static_cast<size_t>(form)], kForms[form], glsl::kMeshVertex, fragment)) return false;
-    d.allMeshPrograms[static_cast<size_t>(form)] = &d.meshPrograms[static_cast<size_t>(form)];
-    std::string label = std::string("skinned ") + kForms[form];
-    // Model textures are sRGB (GlSkinnedModels).
-    std::string skinned = std::string(glsl::kMeshFragment, body) + "#define SRGB_BASE 1\n" +
-                          fragment.substr(static_cast<size_t>(body - glsl::kMeshFragment));
-    if (!build(d.skinnedPrograms[static_cast<size_t>(form)], label.c_str(), glsl::kSkinnedVertex, skinned))
-      return false;
-    d.allMeshPrograms[static_cast<size_t>(4 + form)] = &d.skinnedPrograms[static_cast<size_t>(form)];
-  }
+  auto build = [&](MeshProgram& p, const char* label, const char* vertex, const std::string& fragment) {
+    if (!p.p.Build(label, vertex, fragment.c_str(), error)) return false;
+    p.Resolve();
+    p.p.Use();
+    p.p.Set("uTex", 0);
+    p.p.Set("uShadowMap0", 1);
+    p.p.Set("uShadowMap1", 2);
+    return true;
+  };
+  if (!build(d.meshProgram, "lit mesh", glsl::kMeshVertex, glsl::kMeshFragment)) return false;
+  // Model textures are sRGB (GlSkinnedModels); the define goes right after the version line.
+  const char* body = std::strchr(glsl::kMeshFragment, '\n') + 1;
+  std::string skinned = std::string(glsl::kMeshFragment, body) + "#define SRGB_BASE 1\n" + body;
+  if (!build(d.skinnedProgram, "skinned lit mesh", glsl::kSkinnedVertex, skinned)) return false;
   if (!d.skinnedDepth.Build("skinned depth", glsl::kSkinnedDepthVertex, glsl::kDepthFragment, error)) return false;
   if (!d.outline.Build("outline", glsl::kOutlineVertex, glsl::kFlatFragment, error) ||
       !d.billboard.Build("billboard", glsl::kBillboardVertex, glsl::kBillboardFragment, error) ||

@@ -160,7 +160,7 @@ TEST_F(GlRender, ShadowCastingSpotLightDarkensTheGroundBehindThings) {
 }
 
 // Two shadowed lamps, each over its own patch of floor: the patch in the
-// second map's light alone is drawn with the first map's form turned to the
+// second map's light alone is drawn with its first shadow slot turned to the
 // second map, so each board must still throw its own shadow, frame after frame.
 TEST_F(GlRender, EachOfTwoShadowedLampsDarkensTheGroundBehindItsOwnBoard) {
   scene->renderSettings.ambient = {0, 0, 0, 1};
@@ -187,6 +187,34 @@ TEST_F(GlRender, EachOfTwoShadowedLampsDarkensTheGroundBehindItsOwnBoard) {
       EXPECT_GT(open, 120) << "side " << side << ", frame " << frame << ": the open ground is lit";
       EXPECT_LT(behind, open / 4) << "side " << side << ", frame " << frame << ": its board's shadow";
     }
+  }
+}
+
+// Ground in both lamps' light is drawn right after ground in the second
+// lamp's alone, whose first slot reads the second map: the first slot must be
+// turned back to the first map, or the left board's shadow is looked up in
+// the right lamp's map, where there is none.
+TEST_F(GlRender, GroundInBothShadowedLampsLightTakesEachLampsOwnShadow) {
+  scene->renderSettings.ambient = {0, 0, 0, 1};
+  Camera* cam = MainCamera({-3, 8, 12}, {-35, 0, 0});  // nearer the left lamp: it takes the first map
+  Mesh("Shared floor", PrimitiveType::Plane, {0, 0, 0}, {8, 1, 8}, {0.6f, 0.6f, 0.6f, 1});
+  Mesh("Right floor", PrimitiveType::Plane, {6, 0, 0}, {2, 1, 2}, {0.6f, 0.6f, 0.6f, 1});  // outside the left lamp's cone
+  Mesh("Left board", PrimitiveType::Box, {-2, 2, 0}, {1, 0.1f, 1}, {0.5f, 0.5f, 0.5f, 1});
+  Light* left = SpotLight("Left lamp", {-2, 5, 0}, {-90, 0, 0}, 60, 4, 15);
+  Light* right = SpotLight("Right lamp", {3, 5, 0}, {-90, 0, 0}, 130, 4, 20);
+  left->shadows = right->shadows = true;
+  auto px = [&](Vec3 world) {
+    Vec3 p = cam->WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).sum();
+  };
+  for (int frame = 0; frame < 2; ++frame) {
+    Frame();
+    ASSERT_EQ(engine->GetSubsystem<Renderer>().stats().shadowMaps, 2);
+    int open = px({-2, 0, 1.2f}), behind = px({-2, 0, 0});
+    EXPECT_GT(px({6, 0, 0}), 60) << "frame " << frame << ": the right floor is in the right lamp's light";
+    EXPECT_GT(open, 150) << "frame " << frame << ": both lamps light the open ground";
+    // Only the right lamp's light reaches under the board: well under both.
+    EXPECT_LT(behind, open * 3 / 4) << "frame " << frame << ": the left board's shadow";
   }
 }
 
