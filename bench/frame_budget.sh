@@ -5,6 +5,8 @@
 #   windowed frame, worst / median, first main-scene frames, allocations a
 #   frame, peak memory       bench_windowed_frame under Xvfb, against a bare
 #                            SDL2 + GL ES program that only clears and swaps
+#                            (and the engine alone, without content, to split
+#                            the peak into the libraries' part and the game's)
 #   headless frame           BM_MainSceneFrame against BM_BareEngineFrame
 #   installed size           stripped binary + assets + generated assets
 #   memory over a long run   only with LONG_SECONDS set (e.g. 1800)
@@ -50,6 +52,9 @@ printf "%-44s %10s  (%s)\n" "  the bare program's own, same rounds" "$(w 'worst/
 printf "%-44s %10s  (%s)\n" "first main-scene frames, worst / median" "$(w 'first main frames worst/median')" "<= 2"
 printf "%-44s %10s  (%s)\n" "allocations a windowed frame" "$(w 'allocations per frame')" "0"
 printf "%-44s %10s  (%s)\n" "peak memory over the bare program (MB)" "$(w 'peak memory game-bare (MB)')" "<= 40"
+printf "%-44s %10s  (%s)\n" "  the engine alone, no content, over bare" "$(w 'peak memory engine alone-bare (MB)')" "reference"
+printf "%-44s %10s  (%s)\n" "    its library pages (driver's compiler)" "$(w 'resident library pages engine alone-bare (MB)')" "reference"
+printf "%-44s %10s  (%s)\n" "  the game over the engine alone" "$(w 'peak memory game-engine alone (MB)')" "reference"
 if [ "$long" != "0" ]; then
   printf "%-44s %10s  (%s)\n" "growth after the first minute (MB)" "$(w 'growth after first minute (MB)')" "flat"
 fi

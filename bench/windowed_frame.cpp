@@ -20,6 +20,7 @@
 //                    work and the driver's part there (vertices, triangle
 //                    setup); the driver's drawing threads are not in it
 //   peak memory      game peak resident size minus the bare program's
+//                    (and the engine alone, with no content: see RunEngineFloor)
 //   heap in use      the C heap handed out at the end of the measured frames,
 //                    game minus bare: what a change of ours saves shows here
 //                    to a few kilobytes, where the peak moves by megabytes
@@ -205,6 +206,7 @@ int RunBare(const Args& a) {
           {"cpu_ms_per_frame", cpu},
           {"worst_ms", *std::max_element(times.begin(), times.end())},
           {"peak_kb", static_cast<double>(StatusKb("VmHWM:"))},
+          {"file_kb", static_cast<double>(StatusKb("RssFile:"))},
           {"heap_kb", HeapInUseKb()}});
   SDL_GL_DeleteContext(c);
   SDL_DestroyWindow(w);
@@ -254,6 +256,7 @@ int RunEngineFloor(const Args& a) {
     }
     Report({{"median_ms", Median(times)},
             {"peak_kb", static_cast<double>(StatusKb("VmHWM:"))},
+            {"file_kb", static_cast<double>(StatusKb("RssFile:"))},
             {"heap_kb", HeapInUseKb()}});
     result = 0;
   }
@@ -375,6 +378,7 @@ int RunGame(const Args& a, bool headless, bool film = true) {
         {"first_worst_ms", firstFrames.empty() ? 0 : *std::max_element(firstFrames.begin(), firstFrames.end())},
         {"allocs_per_frame", static_cast<double>(allocs) / a.frames},
         {"peak_kb", static_cast<double>(StatusKb("VmHWM:"))},
+        {"file_kb", static_cast<double>(StatusKb("RssFile:"))},
         {"heap_kb", HeapInUseKb()},
         {"meshes_per_frame", meshes / a.frames},
         {"shadow_casters_per_frame", casters / a.frames},
@@ -448,6 +452,10 @@ int RunParent(const char* self, const Args& a) {
     }
     figures["peak memory engine alone-bare (MB)"].push_back((floor["peak_kb"] - bare["peak_kb"]) / 1024.0);
     figures["peak memory game-engine alone (MB)"].push_back((game["peak_kb"] - floor["peak_kb"]) / 1024.0);
+    // Of the engine's part, the libraries' code and data read from their files (the
+    // driver's compiler above all), which the bare program never touches.
+    figures["resident library pages engine alone-bare (MB)"].push_back((floor["file_kb"] - bare["file_kb"]) / 1024.0);
+    figures["heap in use at the end, engine alone-bare (MB)"].push_back((floor["heap_kb"] - bare["heap_kb"]) / 1024.0);
     std::map<std::string, double> plain;
     if (!RunChild(self, a, "game-nofilm", plain)) {
       std::fprintf(stderr, "the game without the film look failed\n");
@@ -487,9 +495,9 @@ int RunParent(const char* self, const Args& a) {
                 gm / bare["median_ms"]);
     std::fflush(stdout);
   }
-  std::printf("\n%-36s %12s   (over %d rounds, %d frames each, %dx%d)\n", "figure", "median", a.rounds, a.frames,
+  std::printf("\n%-48s %12s   (over %d rounds, %d frames each, %dx%d)\n", "figure", "median", a.rounds, a.frames,
               kWidth, kHeight);
-  for (auto& [name, v] : figures) std::printf("%-36s %12.2f\n", name.c_str(), Median(v));
+  for (auto& [name, v] : figures) std::printf("%-48s %12.2f\n", name.c_str(), Median(v));
   return 0;
 }
 
