@@ -1,6 +1,7 @@
 #include "engine/data/ModelCache.h"
 
 #include <map>
+#include <optional>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -44,6 +45,33 @@ const GltfModel* ModelCache::Get(const std::string& assetPath) {
     Log::Error("Model", std::string(e.what()) + "; objects showing it draw nothing");
   }
   return s.byPath.emplace(assetPath, std::move(model)).first->second.get();
+}
+
+const std::vector<uint8_t>& ModelCache::Pixels(const GltfModel& model, int image, std::vector<uint8_t>& scratch) {
+  scratch.clear();
+  if (image < 0 || image >= static_cast<int>(model.images.size())) return scratch;
+  const ModelImage& img = model.images[static_cast<size_t>(image)];
+  if (!img.rgba.empty()) return img.rgba;
+  const size_t size = static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4;
+  try {
+    std::optional<std::string> file = Assets::Resolve(model.file);
+    if (!file) throw ModelError(model.file + ": no such model file among the assets any more");
+    GltfModel again = GltfModel::Load(*file);
+    if (image >= static_cast<int>(again.images.size()) || again.images[static_cast<size_t>(image)].rgba.size() != size)
+      throw ModelError(model.file + ": image " + std::to_string(image) + " is not the one first read");
+    scratch.swap(again.images[static_cast<size_t>(image)].rgba);
+  } catch (const ModelError& e) {
+    Log::Error("Model", std::string(e.what()) + "; drawing that image white");
+  }
+  return scratch;
+}
+
+void ModelCache::ReleasePixels(const GltfModel& model) {
+  for (auto& [path, m] : TheStore().byPath)
+    if (m.get() == &model) {
+      for (ModelImage& img : m->images) std::vector<uint8_t>().swap(img.rgba);
+      return;
+    }
 }
 
 const std::vector<const GltfModel*>& ModelCache::Loaded() { return TheStore().loaded; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/data/ModelCache.h"
 #include "engine/render/SkinnedModelRenderer.h"
 #include "engine/render/TextureCache.h"
 
@@ -108,6 +109,7 @@ const GlSkinnedModels::GpuModel& GlSkinnedModels::Get(const GltfModel& model) {
   auto it = _models.find(&model);
   if (it != _models.end()) return it->second;
   GpuModel& gpu = _models[&model];
+  std::vector<uint8_t> scratch;
   for (const ModelMaterial& m : model.materials) {
     GpuMaterial g;
     g.baseColor = m.baseColor;
@@ -119,10 +121,13 @@ const GlSkinnedModels::GpuModel& GlSkinnedModels::Get(const GltfModel& model) {
     g.doubleSided = m.doubleSided;
     if (m.baseColorImage >= 0 && m.baseColorImage < static_cast<int>(model.images.size())) {
       const ModelImage& img = model.images[static_cast<size_t>(m.baseColorImage)];
-      g.texture = TextureCache::UploadModelImage(img.width, img.height, img.rgba.data(), true);
+      const std::vector<uint8_t>& px = ModelCache::Pixels(model, m.baseColorImage, scratch);
+      if (!px.empty()) g.texture = TextureCache::UploadModelImage(img.width, img.height, px.data(), true);
     }
     gpu.materials.push_back(g);
   }
+  // The textures hold them now; a renderer made later reads them again.
+  ModelCache::ReleasePixels(model);
   std::vector<SkinVertex> v;
   for (const ModelMesh& mesh : model.meshes) {
     auto& prims = gpu.meshes.emplace_back();

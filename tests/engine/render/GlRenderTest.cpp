@@ -763,6 +763,39 @@ TEST_F(GlRender, SkinnedModelDrawsLitMovesWithItsClipAndCastsAShadow) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The first renderer to upload a model lets go of its pixels; one made later
+// (a new run of the engine in the same process) reads them again and draws
+// the same picture, textured, not white.
+TEST_F(GlRender, ARendererMadeLaterDrawsAModelWhosePixelsTheFirstLetGo) {
+  auto build = [&]() {
+    scene->renderSettings.ambient = {0.05f, 0.05f, 0.05f, 1};
+    SceneObject* figure = Object("Figure", {0, 0, 0});
+    figure->SetActive(false);
+    auto* model = figure->AddComponent<SkinnedModelRenderer>();
+    model->model = "models/visitor_worker.glb";
+    figure->SetActive(true);
+    MainCamera({0, 1.3f, -2.5f}, {0, 180, 0});
+    SpotLight("Spot", {0, 3, -2}, {-45, 180, 0}, 80, 5, 12)->color = {1, 1, 1, 1};
+    return model->loadedModel();
+  };
+  const GltfModel* model = build();
+  ASSERT_NE(model, nullptr);
+  Frame();
+  std::vector<unsigned char> first = Picture();
+  for (const ModelImage& img : model->images) EXPECT_EQ(img.rgba.capacity(), 0u) << img.name;
+
+  TearDown();
+  SetUp();
+  ASSERT_EQ(build(), model) << "the same cached model";
+  Frame();
+  std::vector<unsigned char> again = Picture();
+  int differ = 0;
+  for (size_t i = 0; i < first.size(); i += 4)
+    if (std::abs(first[i] - again[i]) + std::abs(first[i + 1] - again[i + 1]) + std::abs(first[i + 2] - again[i + 2]) > 6)
+      ++differ;
+  EXPECT_LT(differ, 20) << "the same textured figure";
+}
+
 // A model holding one pose (a creature waiting in its stage) throws its shadow
 // from the kept map, drawn once; as soon as it moves it is drawn afresh again.
 TEST_F(GlRender, SkinnedModelHoldingAPoseKeepsItsShadowInTheKeptMapUntilItMoves) {

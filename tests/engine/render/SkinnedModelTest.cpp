@@ -192,7 +192,8 @@ TEST_F(SkinnedModelTest, CachedModelsKeepTheBaseColourPixelsAndOnlyTheMeansOfThe
     int withPixels = 0, withoutPixels = 0;
     for (const ModelMaterial& mat : full.materials) {
       if (mat.baseColorImage >= 0) {
-        EXPECT_EQ(cached->images[mat.baseColorImage].rgba, full.images[mat.baseColorImage].rgba);
+        std::vector<uint8_t> scratch;  // (read again if a renderer in this process already uploaded it)
+        EXPECT_EQ(ModelCache::Pixels(*cached, mat.baseColorImage, scratch), full.images[mat.baseColorImage].rgba);
         ++withPixels;
       }
       for (int other : {mat.normalImage, mat.metallicRoughnessImage}) {
@@ -210,6 +211,42 @@ TEST_F(SkinnedModelTest, CachedModelsKeepTheBaseColourPixelsAndOnlyTheMeansOfThe
     EXPECT_GT(withPixels, 0);
     EXPECT_GT(withoutPixels, 0);
   }
+}
+
+// Once on the GPU a model's pixels are let go; a renderer made later reads
+// them again from the file, and a file gone by then is one error naming it.
+TEST_F(SkinnedModelTest, ReleasedPixelsAreReadAgainFromTheFileOrMissedWithAnError) {
+  namespace fs = std::filesystem;
+  const std::string root = std::string(LO_TEST_BINARY_DIR) + "/release-assets";
+  fs::create_directories(root + "/models");
+  fs::copy_file(*Assets::Resolve("models/door_creature.glb"), root + "/models/released.glb",
+                fs::copy_options::overwrite_existing);
+  auto savedRoots = Assets::Roots();
+  Assets::AddRootFront(root);
+  const GltfModel* m = ModelCache::Get("models/released.glb");
+  ASSERT_NE(m, nullptr);
+  int image = -1;
+  for (const ModelMaterial& mat : m->materials)
+    if (mat.baseColorImage >= 0) image = mat.baseColorImage;
+  ASSERT_GE(image, 0);
+  const std::vector<uint8_t> first = m->images[static_cast<size_t>(image)].rgba;
+  ASSERT_FALSE(first.empty());
+
+  ModelCache::ReleasePixels(*m);
+  for (const ModelImage& img : m->images) EXPECT_EQ(img.rgba.capacity(), 0u) << "its memory is given back";
+  EXPECT_GT(m->images[static_cast<size_t>(image)].width, 0) << "the size stays";
+  std::vector<uint8_t> scratch;
+  EXPECT_EQ(ModelCache::Pixels(*m, image, scratch), first);
+
+  fs::remove(root + "/models/released.glb");
+  Log::SetQuiet(true);
+  log.Clear();
+  EXPECT_TRUE(ModelCache::Pixels(*m, image, scratch).empty());
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "models/released.glb"));
+  Log::SetQuiet(false);
+  Assets::SetRoots(savedRoots);
+  ModelCache::Clear();
 }
 
 TEST_F(SkinnedModelTest, AMissingOrBrokenModelIsOneErrorNamingItAndDrawsNothing) {
