@@ -399,10 +399,10 @@ struct Renderer::Impl {
 
   // A mesh program in use for a draw whose lights have this shadow mask: as
   // many of its first slots take a map as the mask has bits, the first
-  // reading the second map when that is the only one. One program for every
-  // mask, where a form each cost a linked program each (a megabyte or two in
-  // the driver apiece); draws are sorted by mask, so the uniforms change a
-  // few times a frame.
+  // reading the second map when that is the only one. One program serves
+  // every mask: a linked program per mask cost a megabyte or two each in the
+  // driver. Draws are sorted by mask, so these uniforms change a few times a
+  // frame.
   MeshProgram& ProgramFor(MeshProgram& p, int mask) {
     UseMesh(p);
     int slots = mask == 3 ? 2 : mask ? 1 : 0;
@@ -1290,7 +1290,7 @@ struct Renderer::Impl {
     SetMeshFrameUniforms(rs);
     BindShadowMaps();
     // The depth is all there now, so each pixel is shaded once whatever the
-    // order: draw by shader form, texture, shininess and lights, which the driver switches least.
+    // order: draw by shadow mask, texture, shininess and lights, which the driver switches least.
     for (DrawItem& d : opaque) d.state = StateOf(*d.renderer);
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
       if (a.state.mask != b.state.mask) return a.state.mask < b.state.mask;
