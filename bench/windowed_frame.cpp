@@ -62,11 +62,11 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/audio/AudioListener.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/PostProcess.h"

@@ -203,10 +203,7 @@ TEST_F(GlRender, GroundInBothShadowedLampsLightTakesEachLampsOwnShadow) {
   Light* left = SpotLight("Left lamp", {-2, 5, 0}, {-90, 0, 0}, 60, 4, 15);
   Light* right = SpotLight("Right lamp", {3, 5, 0}, {-90, 0, 0}, 130, 4, 20);
   left->shadows = right->shadows = true;
-  auto px = [&](Vec3 world) {
-    Vec3 p = cam->WorldToScreenPoint(world);
-    return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).sum();
-  };
+  auto px = [&](Vec3 world) { return PixelAt(*cam, world).sum(); };
   for (int frame = 0; frame < 2; ++frame) {
     Frame();
     ASSERT_EQ(engine->GetSubsystem<Renderer>().stats().shadowMaps, 2);
